@@ -1,0 +1,77 @@
+#pragma once
+// TGraphic and TBitmap: pictures that a canvas can draw. A bitmap owns 32-bit pixels (B, G, R, X
+// in memory) and a canvas on them.
+
+#include "base/Persistent.h"
+#include "graphics/Canvas.h"
+#include "graphics/Surface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Rtl {
+
+class TGraphic : public TPersistent {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const { return Width() <= 0 || Height() <= 0; }
+    // The picture as 32-bit pixels (empty surface when there are none).
+    virtual TSurface Pixels() const = 0;
+    // With Transparent, pixels of TransparentColor are not drawn.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value) { FTransparent = Value; }
+    virtual TColor TransparentColor() const;
+
+    virtual void SaveToFile(const std::string& FileName) const = 0;
+    virtual void LoadFromFile(const std::string& FileName) = 0;
+
+private:
+    bool FTransparent = false;
+};
+
+// Largest pixel buffer a bitmap may hold, in bytes (256 MiB by default).
+std::size_t GetBitmapLimit();
+void SetBitmapLimit(std::size_t Bytes);
+
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    TBitmap(int Width, int Height);
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const override { return FSurface.Width; }
+    int Height() const override { return FSurface.Height; }
+    void SetWidth(int Value) { SetSize(Value, Height()); }
+    void SetHeight(int Value) { SetSize(Width(), Value); }
+    // New pixels are white, as a new bitmap's are. Raises EOutOfResources (naming the size) when
+    // the pixels cannot be had: a negative size, an overflowing product or more than the limit.
+    void SetSize(int Width, int Height);
+
+    TCanvas& Canvas() { return FCanvas; }
+    TSurface Pixels() const override { return FSurface; }
+    std::uint32_t* ScanLine(int Y) { return FSurface.Row(Y); }
+    const std::uint32_t* ScanLine(int Y) const { return FSurface.Row(Y); }
+
+    void Assign(const TPersistent& Source) override;
+    // PNG files (pixels are read as 32-bit, alpha dropped).
+    void SaveToFile(const std::string& FileName) const override;
+    void LoadFromFile(const std::string& FileName) override;
+    void LoadFromPngBytes(const std::uint8_t* Data, std::size_t Size);
+    std::vector<std::uint8_t> SaveToPngBytes() const;
+
+    // Copies pixels from another surface (same size as this bitmap afterwards).
+    void CopyFrom(const TSurface& Source);
+
+private:
+    std::vector<std::uint32_t> FPixels;
+    TSurface FSurface;
+    TCanvas FCanvas;
+};
+
+} // namespace Rtl

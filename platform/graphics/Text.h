@@ -1,0 +1,42 @@
+#pragma once
+// Text through FreeType, with fontconfig resolving a font's Name to a font file. Faces and glyphs
+// are cached for the life of the process, so drawing the same caption again costs no look-up.
+
+#include "graphics/Font.h"
+#include "graphics/Surface.h"
+#include "graphics/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Rtl {
+
+struct TTextMetric {
+    int Height = 0;          // the cell: Ascent + Descent
+    int Ascent = 0;          // from the font's Windows metrics (OS/2 winAscent scaled to the em)
+    int Descent = 0;         // likewise winDescent
+    int InternalLeading = 0; // Height - em
+    int AveCharWidth = 0;
+    int MaxCharWidth = 0;
+};
+
+// The cell metrics of a font as it would be drawn.
+TTextMetric GetTextMetric(const TFont& Font);
+
+// Width of one line of UTF-8 text (advances, kerning ignored) and the cell height.
+TSize MeasureText(const TFont& Font, std::string_view Utf8);
+
+// Draws one line of UTF-8 text with the top-left of its cell at (X, Y) in surface coordinates,
+// in Pixel's colour, only inside Clip (surface coordinates, inside the surface). Underline and
+// strike-out come from the font's style. Nothing is drawn behind the glyphs.
+void RenderText(const TSurface& Surface, const TRect& Clip, int X, int Y, std::string_view Utf8,
+                const TFont& Font, std::uint32_t Pixel);
+
+// The font file a name resolves to (for tests and diagnostics).
+std::string ResolveFontFile(const TFont& Font);
+
+// Count of code points of a UTF-8 string (a caption's length in characters).
+int Utf8Length(std::string_view Utf8);
+
+} // namespace Rtl
