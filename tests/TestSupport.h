@@ -14,8 +14,8 @@ std::string SourcePath(const std::string& Relative);
 std::string OutputPath(const std::string& Name);
 
 struct TGoldenTolerance {
-    int PerChannel = 0;     // largest difference allowed in one channel
-    int MaxDiffPixels = 0;  // how many pixels may exceed it
+    int PerChannel = 0;    // largest difference allowed in one channel
+    int MaxDiffPixels = 0; // how many pixels may exceed it
 };
 
 // Compares a surface with tests/<Golden> (a PNG). On a mismatch writes <name>.actual.png and

@@ -152,7 +152,9 @@ int AddSysColorListener(std::function<void()> Listener) {
     return Token;
 }
 
-void RemoveSysColorListener(int Token) { Listeners().Map.erase(Token); }
+void RemoveSysColorListener(int Token) {
+    Listeners().Map.erase(Token);
+}
 
 TColor ColorToRGB(TColor Color) {
     if (Color < 0)

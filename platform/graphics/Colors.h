@@ -48,7 +48,9 @@ enum : int {
 };
 
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
-constexpr TColor SysColor(int Index) { return static_cast<TColor>(0x80000000u | unsigned(Index)); }
+constexpr TColor SysColor(int Index) {
+    return static_cast<TColor>(0x80000000u | unsigned(Index));
+}
 
 constexpr TColor clScrollBar = SysColor(COLOR_SCROLLBAR);
 constexpr TColor clBackground = SysColor(COLOR_BACKGROUND);
@@ -109,9 +111,15 @@ constexpr TColor clDefault = 0x20000000;
 constexpr TColor RGB(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
     return TColor(R) | (TColor(G) << 8) | (TColor(B) << 16);
 }
-constexpr std::uint8_t GetRValue(TColor C) { return std::uint8_t(C); }
-constexpr std::uint8_t GetGValue(TColor C) { return std::uint8_t(C >> 8); }
-constexpr std::uint8_t GetBValue(TColor C) { return std::uint8_t(C >> 16); }
+constexpr std::uint8_t GetRValue(TColor C) {
+    return std::uint8_t(C);
+}
+constexpr std::uint8_t GetGValue(TColor C) {
+    return std::uint8_t(C >> 8);
+}
+constexpr std::uint8_t GetBValue(TColor C) {
+    return std::uint8_t(C >> 16);
+}
 
 // The current value of a system colour, 0x00BBGGRR. An index outside the table gives black.
 TColor GetSysColor(int Index);

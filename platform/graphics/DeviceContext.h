@@ -41,8 +41,8 @@ struct TPenState {
 
 struct TDeviceContext {
     TSurface Surface;
-    TPoint Origin;       // where logical (0, 0) lies on the surface
-    TRect Clip;          // in surface coordinates, always inside the surface
+    TPoint Origin; // where logical (0, 0) lies on the surface
+    TRect Clip;    // in surface coordinates, always inside the surface
     TBrushState Brush;
     TPenState Pen;
     std::uint32_t TextPixel = 0;

@@ -40,11 +40,15 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
+    return {Left, Top, Right, Bottom};
+}
 constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
     return {Left, Top, Left + Width, Top + Height};
 }
-constexpr TPoint Point(int X, int Y) { return {X, Y}; }
+constexpr TPoint Point(int X, int Y) {
+    return {X, Y};
+}
 
 // The common part of two rectangles; empty rectangles come back as {0,0,0,0}.
 constexpr TRect IntersectRect(const TRect& A, const TRect& B) {

@@ -1,0 +1,171 @@
+#include "core/Component.h"
+
+#include <algorithm>
+
+namespace Rtl {
+
+const TClassInfo& TComponent::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TComponent>("TComponent", &TPersistent::StaticClassInfo())
+            .Unit("Classes")
+            .Factory()
+            .Int(
+                "Tag", [](const TComponent& C) { return C.Tag(); },
+                [](TComponent& C, std::int64_t V) { C.SetTag(std::intptr_t(V)); }, 0)
+            .Build();
+    return Info;
+}
+
+TComponent::TComponent(TComponent* AOwner) : FAlive(std::make_shared<bool>(true)) {
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    FComponentState |= csDestroying;
+    *FAlive = false;
+    // Those who asked to be told hear of it first, while the name is still there.
+    auto Notifies = FFreeNotifies;
+    FFreeNotifies.clear();
+    for (TComponent* C : Notifies) {
+        auto& Theirs = C->FFreeNotifies;
+        Theirs.erase(std::remove(Theirs.begin(), Theirs.end(), this), Theirs.end());
+        C->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+    if (FOwner)
+        FOwner->RemoveComponent(this);
+}
+
+void TComponent::BeforeDestruction() {
+    FComponentState |= csDestroying;
+}
+
+TComponent* TComponent::FindComponent(std::string_view Name) const {
+    if (Name.empty())
+        return nullptr;
+    for (TComponent* C : FComponents)
+        if (SameText(C->FName, Name))
+            return C;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* C) {
+    if (!C || C->FOwner == this)
+        return;
+    if (!C->FName.empty() && FindComponent(C->FName))
+        throw EComponentError("A component named " + C->FName + " already exists");
+    if (C->FOwner)
+        C->FOwner->RemoveComponent(C);
+    FComponents.push_back(C);
+    C->FOwner = this;
+    Notification(C, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* C) {
+    auto It = std::find(FComponents.begin(), FComponents.end(), C);
+    if (It == FComponents.end())
+        return;
+    Notification(C, TOperation::opRemove);
+    // The notification may have changed the list.
+    It = std::find(FComponents.begin(), FComponents.end(), C);
+    if (It != FComponents.end())
+        FComponents.erase(It);
+    C->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* C = FComponents.back();
+        // Leaves the list itself in its destructor; take it out first in case it doesn't.
+        FComponents.pop_back();
+        C->FOwner = nullptr;
+        Notification(C, TOperation::opRemove);
+        delete C;
+    }
+}
+
+void TComponent::SetName(const std::string& Value) {
+    if (Value == FName)
+        return;
+    if (!Value.empty() && !IsValidIdent(Value))
+        throw EComponentError("'" + Value + "' is not a valid component name");
+    if (FOwner && !Value.empty()) {
+        TComponent* Other = FOwner->FindComponent(Value);
+        if (Other && Other != this)
+            throw EComponentError("A component named " + Value + " already exists");
+    }
+    FName = Value;
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+    SetComponentState(csDesigning, Value);
+    if (SetChildren)
+        for (TComponent* C : FComponents)
+            C->SetDesigning(Value, true);
+}
+
+void TComponent::SetComponentState(TComponentState S, bool On) {
+    if (On)
+        FComponentState |= S;
+    else
+        FComponentState &= TComponentState(~S);
+}
+
+void TComponent::Loaded() {
+    FComponentState &= TComponentState(~csLoading);
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    auto& Theirs = AComponent->FFreeNotifies;
+    if (std::find(Theirs.begin(), Theirs.end(), this) == Theirs.end())
+        Theirs.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent)
+        return;
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                        FFreeNotifies.end());
+    auto& Theirs = AComponent->FFreeNotifies;
+    Theirs.erase(std::remove(Theirs.begin(), Theirs.end(), this), Theirs.end());
+}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    // Owned components without a parent (non-visual ones) are written inside their owner.
+    if (Root != this)
+        return;
+    for (TComponent* C : FComponents)
+        if (!C->HasParent() || !C->GetParentComponent())
+            Proc(C);
+}
+
+std::string TComponent::ClassName() const {
+    if (!FClassNameOverride.empty())
+        return FClassNameOverride;
+    return TPersistent::ClassName();
+}
+
+void TComponent::RegisterHandler(const std::string& Name, THandler Handler) {
+    for (auto& [N, H] : FHandlers)
+        if (SameText(N, Name)) {
+            H = std::move(Handler);
+            return;
+        }
+    FHandlers.emplace_back(Name, std::move(Handler));
+}
+
+const THandler* TComponent::FindHandler(std::string_view Name) const {
+    for (auto& [N, H] : FHandlers)
+        if (SameText(N, Name))
+            return &H;
+    return nullptr;
+}
+
+} // namespace Rtl

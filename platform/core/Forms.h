@@ -1,0 +1,79 @@
+#pragma once
+// TCustomForm and TForm: top-level windowed controls with a 32-bit surface as backing store, and
+// the paint cycle that fills it.
+//
+// Painting: Invalidate adds a rectangle to the form's dirty region; Update paints each dirty
+// rectangle from the bottom up: the form's background, then every control that meets it in
+// z-order, each on a canvas clipped to its bounds and the rectangle.
+
+#include "core/WinControl.h"
+#include "graphics/Bitmap.h"
+
+#include <vector>
+
+namespace Rtl {
+
+class TCustomForm : public TWinControl {
+    RTL_DECLARE_CLASS(TCustomForm)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    bool IsSizeStored() const override { return false; }
+    void SetClientWidth(int Value) override { SetBounds(Left(), Top(), Value, Height()); }
+    void SetClientHeight(int Value) override { SetBounds(Left(), Top(), Width(), Value); }
+
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
+    int TextHeight() const { return FTextHeight; }
+    void SetTextHeight(int Value) { FTextHeight = Value; }
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
+
+    // The backing store: ClientWidth x ClientHeight pixels.
+    TBitmap& Surface() { return FSurface; }
+
+    // Adds R (client coordinates) to the dirty region.
+    void InvalidateRect(const TRect& R);
+    bool HasPendingPaint() const { return !FDirty.empty(); }
+    const std::vector<TRect>& DirtyRegion() const { return FDirty; }
+    // Paints the dirty region and empties it.
+    void Update() override;
+    // Paints R at once from the bottom up (the form's background, then every control meeting
+    // it, in z-order). Raises what a control's Paint raises; the form stays usable.
+    void PaintRect(const TRect& R);
+    // Marks everything dirty and paints it.
+    void PaintAll();
+
+    void Invalidate() override;
+    void Repaint() override;
+    void Paint() override;
+
+    // Called after each paint (a window backend presents the surface).
+    std::function<void(const TRect&)> OnPainted;
+
+protected:
+    void SetParent(TWinControl* AParent) override;
+
+private:
+    void PaintChildren(TWinControl& Parent, const TRect& Clip);
+    void PaintOne(TControl& Control, const TRect& Clip);
+
+    TBitmap FSurface;
+    std::vector<TRect> FDirty;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    bool FOldCreateOrder = false;
+};
+
+class TForm : public TCustomForm {
+    RTL_DECLARE_CLASS(TForm)
+public:
+    explicit TForm(TComponent* AOwner);
+};
+
+// Every form that exists, in creation order.
+const std::vector<TCustomForm*>& Forms();
+
+} // namespace Rtl

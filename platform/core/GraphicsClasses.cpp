@@ -1,0 +1,148 @@
+// Class information of the graphics objects that controls publish as sub-objects.
+
+#include "base/TypInfo.h"
+#include "graphics/Canvas.h"
+#include "graphics/Colors.h"
+#include "graphics/Font.h"
+
+namespace Rtl {
+
+namespace {
+
+const TEnumInfo& FontStyleEnum() {
+    static const TEnumInfo E{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+    return E;
+}
+const TEnumInfo& FontPitchEnum() {
+    static const TEnumInfo E{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
+    return E;
+}
+const TEnumInfo& FontQualityEnum() {
+    static const TEnumInfo E{"TFontQuality",
+                             {"fqDefault", "fqDraft", "fqProof", "fqNonAntialiased",
+                              "fqAntialiased", "fqClearType", "fqClearTypeNatural"}};
+    return E;
+}
+const TEnumInfo& BrushStyleEnum() {
+    static const TEnumInfo E{"TBrushStyle",
+                             {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                              "bsBDiagonal", "bsCross", "bsDiagCross"}};
+    return E;
+}
+const TEnumInfo& PenStyleEnum() {
+    static const TEnumInfo E{
+        "TPenStyle",
+        {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
+    return E;
+}
+const TEnumInfo& PenModeEnum() {
+    static const TEnumInfo E{"TPenMode",
+                             {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+                              "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
+                              "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"}};
+    return E;
+}
+
+struct TCharsetName {
+    int Value;
+    const char* Name;
+};
+constexpr TCharsetName Charsets[] = {
+    {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"},
+};
+
+} // namespace
+
+const TClassInfo& TFont::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TFont>("TFont", &TPersistent::StaticClassInfo())
+            .Unit("Graphics")
+            .Int(
+                "Charset", [](const TFont& F) { return F.Charset(); },
+                [](TFont& F, std::int64_t V) { F.SetCharset(TFontCharset(V)); })
+            .Idents(
+                [](std::int64_t V) -> std::optional<std::string> {
+                    for (const auto& C : Charsets)
+                        if (C.Value == V)
+                            return std::string(C.Name);
+                    return std::nullopt;
+                },
+                [](std::string_view S) -> std::optional<std::int64_t> {
+                    for (const auto& C : Charsets)
+                        if (SameText(C.Name, S))
+                            return C.Value;
+                    return std::nullopt;
+                })
+            .Color(
+                "Color", [](const TFont& F) { return F.Color(); },
+                [](TFont& F, std::int64_t V) { F.SetColor(TColor(V)); })
+            .Int(
+                "Height", [](const TFont& F) { return F.Height(); },
+                [](TFont& F, std::int64_t V) { F.SetHeight(int(V)); })
+            .Str(
+                "Name", [](const TFont& F) { return F.Name(); },
+                [](TFont& F, const std::string& V) { F.SetName(V); })
+            .Int(
+                "Orientation", [](const TFont& F) { return F.Orientation(); },
+                [](TFont&, std::int64_t) {}, 0)
+            .Enum(
+                "Pitch", FontPitchEnum(), [](const TFont& F) { return int(F.Pitch()); },
+                [](TFont& F, std::int64_t V) { F.SetPitch(TFontPitch(V)); },
+                int(TFontPitch::fpDefault))
+            .Int(
+                "Size", [](const TFont& F) { return F.Size(); },
+                [](TFont& F, std::int64_t V) { F.SetSize(int(V)); })
+            .Stored([](const TFont&) { return false; })
+            .SetOf(
+                "Style", FontStyleEnum(), [](const TFont& F) { return F.Style(); },
+                [](TFont& F, std::int64_t V) { F.SetStyle(TFontStyles(V)); }, 0)
+            .Enum(
+                "Quality", FontQualityEnum(), [](const TFont& F) { return int(F.Quality()); },
+                [](TFont& F, std::int64_t V) { F.SetQuality(TFontQuality(V)); },
+                int(TFontQuality::fqDefault))
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TBrush::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TBrush>("TBrush", &TPersistent::StaticClassInfo())
+            .Unit("Graphics")
+            .Color(
+                "Color", [](const TBrush& B) { return B.Color(); },
+                [](TBrush& B, std::int64_t V) { B.SetColor(TColor(V)); }, clWhite)
+            .Enum(
+                "Style", BrushStyleEnum(), [](const TBrush& B) { return int(B.Style()); },
+                [](TBrush& B, std::int64_t V) { B.SetStyle(TBrushStyle(V)); },
+                int(TBrushStyle::bsSolid))
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TPen::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TPen>("TPen", &TPersistent::StaticClassInfo())
+            .Unit("Graphics")
+            .Color(
+                "Color", [](const TPen& P) { return P.Color(); },
+                [](TPen& P, std::int64_t V) { P.SetColor(TColor(V)); }, clBlack)
+            .Enum(
+                "Mode", PenModeEnum(), [](const TPen& P) { return int(P.Mode()); },
+                [](TPen& P, std::int64_t V) { P.SetMode(TPenMode(V)); }, int(TPenMode::pmCopy))
+            .Enum(
+                "Style", PenStyleEnum(), [](const TPen& P) { return int(P.Style()); },
+                [](TPen& P, std::int64_t V) { P.SetStyle(TPenStyle(V)); }, int(TPenStyle::psSolid))
+            .Int(
+                "Width", [](const TPen& P) { return P.Width(); },
+                [](TPen& P, std::int64_t V) { P.SetWidth(int(V)); }, 1)
+            .Build();
+    return Info;
+}
+
+} // namespace Rtl

@@ -1,0 +1,216 @@
+#include "core/WinControl.h"
+
+#include "core/Forms.h"
+
+#include <algorithm>
+
+namespace Rtl {
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo())
+            .Unit("Controls")
+            .Message(CM_FONTCHANGED, &TWinControl::CMFontChanged)
+            .Message(CM_COLORCHANGED, &TWinControl::CMColorChanged)
+            .Message(CM_SHOWHINTCHANGED, &TWinControl::CMShowHintChanged)
+            .Message(CM_DIALOGCHAR, &TWinControl::CMDialogChar)
+            .Message(CM_SYSCOLORCHANGE, &TWinControl::CMSysColorChange)
+            .Message(CM_ENABLEDCHANGED, &TWinControl::CMEnabledChanged)
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TCustomControl::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TCustomControl>("TCustomControl", &TWinControl::StaticClassInfo())
+            .Unit("Controls")
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TGraphicControl::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TGraphicControl>("TGraphicControl", &TControl::StaticClassInfo())
+            .Unit("Controls")
+            .Build();
+    return Info;
+}
+
+bool IsWinControl(const TControl* Control) {
+    return dynamic_cast<const TWinControl*>(Control) != nullptr;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    SetComponentState(csDestroying, true);
+    // A parent frees the controls still on it, whoever owns them.
+    while (!FWinControls.empty() || !FControls.empty()) {
+        TControl* C = !FWinControls.empty() ? FWinControls.back() : FControls.back();
+        RemoveControl(C);
+        delete C;
+    }
+}
+
+TControl* TWinControl::Controls(int Index) const {
+    auto I = std::size_t(Index);
+    if (I < FControls.size())
+        return FControls[I];
+    return FWinControls.at(I - FControls.size());
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const {
+    return std::find(FControls.begin(), FControls.end(), Control) != FControls.end() ||
+           std::find(FWinControls.begin(), FWinControls.end(), Control) != FWinControls.end();
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    if (!Control || ContainsControl(Control))
+        return;
+    for (const TWinControl* P = this; P; P = P->Parent())
+        if (P == Control)
+            throw EInvalidOperation("A control cannot be its own ancestor's child");
+    if (Control->FParent)
+        Control->FParent->RemoveControl(Control);
+    (IsWinControl(Control) ? FWinControls : FControls).push_back(Control);
+    Control->FParent = this;
+    // Inherit what the child takes from its parent, as the library does on insertion.
+    if (!Control->HasState(csReading)) {
+        Control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        Control->Perform(CM_PARENTFONTCHANGED, 0, 0);
+        Control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    } else {
+        Control->Perform(CM_PARENTFONTCHANGED, 0, 0);
+    }
+    Control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    if (!Control || Control->FParent != this)
+        return;
+    // Its place must be repainted.
+    if (Control->Showing())
+        if (TCustomForm* Form = ParentForm())
+            Form->InvalidateRect(Control->BoundsRect().Offset(FormOrigin().X, FormOrigin().Y));
+    auto Erase = [Control](std::vector<TControl*>& V) {
+        V.erase(std::remove(V.begin(), V.end(), Control), V.end());
+    };
+    Erase(FControls);
+    Erase(FWinControls);
+    Control->FParent = nullptr;
+}
+
+void TWinControl::BringToFront(TControl* Control) {
+    auto& V = IsWinControl(Control) ? FWinControls : FControls;
+    auto It = std::find(V.begin(), V.end(), Control);
+    if (It == V.end())
+        return;
+    V.erase(It);
+    V.push_back(Control);
+    Control->Invalidate();
+}
+
+void TWinControl::SendToBack(TControl* Control) {
+    auto& V = IsWinControl(Control) ? FWinControls : FControls;
+    auto It = std::find(V.begin(), V.end(), Control);
+    if (It == V.end())
+        return;
+    V.erase(It);
+    V.insert(V.begin(), Control);
+    Control->Invalidate();
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+    // A snapshot with trackers: a receiver may destroy or move siblings (or itself).
+    std::vector<std::pair<TControl*, TFreeTracker>> Snapshot;
+    Snapshot.reserve(FControls.size() + FWinControls.size());
+    for (TControl* C : FControls)
+        Snapshot.emplace_back(C, TFreeTracker(C));
+    for (TControl* C : FWinControls)
+        Snapshot.emplace_back(C, TFreeTracker(C));
+    TFreeTracker SelfAlive(this);
+    for (auto& [C, Alive] : Snapshot) {
+        if (!SelfAlive)
+            return;
+        if (!Alive || C->Parent() != this)
+            continue;
+        C->WndProc(Message);
+        if (Message.Result != 0)
+            return;
+    }
+}
+
+void TWinControl::NotifyControls(std::uint32_t Msg) {
+    TMessage M{Msg, 0, 0, 0};
+    std::vector<std::pair<TControl*, TFreeTracker>> Snapshot;
+    for (TControl* C : FControls)
+        Snapshot.emplace_back(C, TFreeTracker(C));
+    for (TControl* C : FWinControls)
+        Snapshot.emplace_back(C, TFreeTracker(C));
+    for (auto& [C, Alive] : Snapshot)
+        if (Alive && C->Parent() == this) {
+            M.Result = 0;
+            C->WndProc(M);
+        }
+}
+
+TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
+    auto Hit = [&](TControl* C) {
+        return C->Visible() && (AllowDisabled || C->Enabled()) && C->BoundsRect().Contains(Pos);
+    };
+    if (AllowWinControls)
+        for (auto It = FWinControls.rbegin(); It != FWinControls.rend(); ++It)
+            if (Hit(*It))
+                return *It;
+    for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
+        if (Hit(*It))
+            return *It;
+    return nullptr;
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    TComponent::GetChildren(Proc, Root);
+    for (TControl* C : FControls)
+        if (C->Owner() == Root)
+            Proc(C);
+    for (TControl* C : FWinControls)
+        if (C->Owner() == Root)
+            Proc(C);
+}
+
+void TWinControl::CMFontChanged(TMessage& M) {
+    TControl::CMFontChanged(M);
+    NotifyControls(CM_PARENTFONTCHANGED);
+}
+
+void TWinControl::CMColorChanged(TMessage& M) {
+    TControl::CMColorChanged(M);
+    NotifyControls(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::CMShowHintChanged(TMessage&) {
+    NotifyControls(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TWinControl::CMDialogChar(TMessage& M) {
+    Broadcast(M);
+}
+
+void TWinControl::CMSysColorChange(TMessage& M) {
+    TControl::CMSysColorChange(M);
+    NotifyControls(CM_SYSCOLORCHANGE);
+    Invalidate();
+}
+
+void TWinControl::CMEnabledChanged(TMessage& M) {
+    TControl::CMEnabledChanged(M);
+    // Children look disabled with their parent; they repaint.
+    for (TControl* C : FControls)
+        C->Invalidate();
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+} // namespace Rtl

@@ -1,0 +1,82 @@
+#pragma once
+// TWinControl: a control that contains other controls. Children keep the library's z-order:
+// graphic controls in their order, windowed controls above them in theirs.
+
+#include "core/Control.h"
+
+#include <functional>
+#include <vector>
+
+namespace Rtl {
+
+class TWinControl : public TControl {
+    RTL_DECLARE_CLASS(TWinControl)
+public:
+    explicit TWinControl(TComponent* AOwner);
+    // Destroys the children that are still on it, whoever owns them.
+    ~TWinControl() override;
+
+    int ControlCount() const { return int(FControls.size() + FWinControls.size()); }
+    // Graphic controls first, then windowed ones, each in z-order (bottom first).
+    TControl* Controls(int Index) const;
+    bool ContainsControl(const TControl* Control) const;
+    void InsertControl(TControl* Control);
+    void RemoveControl(TControl* Control);
+    // Moves a child to the top (or bottom) of its kind's z-order.
+    void BringToFront(TControl* Control);
+    void SendToBack(TControl* Control);
+
+    // Hands Message to every direct child in turn, synchronously, until one sets Result to
+    // non-zero. Children removed or destroyed during the broadcast are skipped.
+    void Broadcast(TMessage& Message);
+    // Sends Msg to every direct child (Result is not looked at).
+    void NotifyControls(std::uint32_t Msg);
+
+    // The topmost visible child under Pos (client coordinates); disabled children only with
+    // AllowDisabled, windowed children only with AllowWinControls.
+    TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+
+    // Windowed controls paint their own background here (panels draw their bevels).
+    TCanvas* ControlCanvas() override { return &FCanvas; }
+    TCanvas& Canvas() { return FCanvas; }
+
+protected:
+    void CMFontChanged(TMessage& M);
+    void CMColorChanged(TMessage& M);
+    void CMShowHintChanged(TMessage& M);
+    void CMDialogChar(TMessage& M);
+    void CMSysColorChange(TMessage& M);
+    void CMEnabledChanged(TMessage& M);
+
+private:
+    friend class TCustomForm;
+    std::vector<TControl*> FControls;
+    std::vector<TControl*> FWinControls;
+    TCanvas FCanvas;
+};
+
+// A windowed control that paints itself (TPanel descends from it).
+class TCustomControl : public TWinControl {
+    RTL_DECLARE_CLASS(TCustomControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+};
+
+// A control without a window of its own: it paints on its parent's surface.
+class TGraphicControl : public TControl {
+    RTL_DECLARE_CLASS(TGraphicControl)
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    TCanvas& Canvas() { return FCanvas; }
+    TCanvas* ControlCanvas() override { return &FCanvas; }
+
+private:
+    TCanvas FCanvas;
+};
+
+// Is the control a windowed one (it lies above the graphic controls of its parent)?
+bool IsWinControl(const TControl* Control);
+
+} // namespace Rtl

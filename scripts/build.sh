@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# build.sh DIR [cmake options...]: configures and builds the project into DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DIR="$1"
+shift
+cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$DIR" -j"$(nproc)"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, checks formatting, builds with warnings as errors, and runs every test:
+# once plain and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+echo "== format check"
+mapfile -t SOURCES < <(git ls-files '*.h' '*.cpp')
+clang-format --dry-run --Werror "${SOURCES[@]}"
+
+JOBS="$(nproc)"
+echo "== plain build and tests"
+scripts/build.sh build-ci -DMIRAGE_WERROR=ON
+ctest --test-dir build-ci --output-on-failure -j"$JOBS"
+
+echo "== sanitized build and tests"
+scripts/build.sh build-asan -DMIRAGE_WERROR=ON -DMIRAGE_SANITIZE=ON -DMIRAGE_BENCH=OFF
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+
+echo "== benchmarks build and start"
+./build-ci/bench/raster_bench --benchmark_filter='25x25' --benchmark_min_time=0.01 >/dev/null
+echo "all tests passed"
