@@ -32,6 +32,7 @@ constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr int ScreenPixelsPerInch = 96;
 
 class TFont : public TPersistent {
+    RTL_DECLARE_CLASS(TFont)
 public:
     TFont();
 

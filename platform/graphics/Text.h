@@ -6,6 +6,7 @@
 #include "graphics/Surface.h"
 #include "graphics/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,5 +39,9 @@ std::string ResolveFontFile(const TFont& Font);
 
 // Count of code points of a UTF-8 string (a caption's length in characters).
 int Utf8Length(std::string_view Utf8);
+
+// Decodes the code point at Pos (which must be inside Utf8) and moves Pos past it. A byte that
+// does not start a well-formed sequence comes back as U+FFFD and is passed over on its own.
+char32_t Utf8Next(std::string_view Utf8, std::size_t& Pos);
 
 } // namespace Rtl

@@ -1,0 +1,449 @@
+#include "graphics/GlyphCache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace Rtl::Detail {
+
+struct TFaceEntry {
+    std::string File;
+    FT_Face Face = nullptr;
+};
+
+namespace {
+
+// Names the library's desktop fonts go by, and the installed families that stand in for them.
+// Looked at before fontconfig, whose own substitutes for these vary from system to system.
+struct TAlias {
+    std::string_view Name;
+    std::string_view Family;
+};
+constexpr TAlias Aliases[] = {
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"Microsoft Sans Serif", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},
+    {"Small Fonts", "DejaVu Sans"},
+    {"MS Serif", "DejaVu Serif"},
+    {"Fixedsys", "DejaVu Sans Mono"},
+    {"Terminal", "DejaVu Sans Mono"},
+};
+
+constexpr std::string_view DefaultFamily = "DejaVu Sans";
+
+// Used when fontconfig finds nothing at all.
+constexpr const char* LastResortFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+};
+
+bool SameNameIgnoringCase(std::string_view A, std::string_view B) {
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        auto Lower = [](char C) { return (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C; };
+        if (Lower(A[I]) != Lower(B[I]))
+            return false;
+    }
+    return true;
+}
+
+std::string FamilyFor(const std::string& Name) {
+    for (const TAlias& A : Aliases)
+        if (SameNameIgnoringCase(A.Name, Name))
+            return std::string(A.Family);
+    if (Name.empty())
+        return std::string(DefaultFamily);
+    return Name;
+}
+
+// Instance look-up by font settings, without building a key string.
+struct TInstanceKey {
+    std::string Name;
+    int Height = 0;
+    std::uint8_t Flags = 0;
+};
+struct TInstanceKeyView {
+    std::string_view Name;
+    int Height = 0;
+    std::uint8_t Flags = 0;
+};
+struct TInstanceHash {
+    using is_transparent = void;
+    std::size_t operator()(const TInstanceKeyView& K) const {
+        std::size_t H = std::hash<std::string_view>{}(K.Name);
+        return H ^ (std::size_t(unsigned(K.Height)) * 0x9E3779B97F4A7C15ull) ^ (K.Flags << 7);
+    }
+    std::size_t operator()(const TInstanceKey& K) const {
+        return (*this)(TInstanceKeyView{K.Name, K.Height, K.Flags});
+    }
+};
+struct TInstanceEqual {
+    using is_transparent = void;
+    static TInstanceKeyView View(const TInstanceKey& K) { return {K.Name, K.Height, K.Flags}; }
+    static TInstanceKeyView View(const TInstanceKeyView& K) { return K; }
+    template <class A, class B> bool operator()(const A& X, const B& Y) const {
+        TInstanceKeyView L = View(X), R = View(Y);
+        return L.Height == R.Height && L.Flags == R.Flags && L.Name == R.Name;
+    }
+};
+
+enum : std::uint8_t { kfBold = 1, kfItalic = 2, kfMono = 4 };
+
+struct TResolved {
+    TFaceEntry* Face = nullptr;
+    std::string File; // what the name resolved to, even when it could not be opened
+    bool SyntheticBold = false;
+    bool SyntheticItalic = false;
+};
+
+class TEngine {
+public:
+    TEngine() {
+        if (FT_Init_FreeType(&FLibrary) != 0)
+            FLibrary = nullptr;
+        FConfig = FcInitLoadConfigAndFonts();
+    }
+    ~TEngine() {
+        FInstances.clear();
+        for (auto& [Key, Entry] : FFaces)
+            if (Entry->Face)
+                FT_Done_Face(Entry->Face);
+        FFaces.clear();
+        if (FLibrary)
+            FT_Done_FreeType(FLibrary);
+        if (FConfig)
+            FcConfigDestroy(FConfig);
+    }
+
+    TFontInstance& Instance(const TFont& Font) {
+        std::uint8_t Flags = 0;
+        if (Font.HasStyle(TFontStyle::fsBold))
+            Flags |= kfBold;
+        if (Font.HasStyle(TFontStyle::fsItalic))
+            Flags |= kfItalic;
+        if (Font.Quality() == TFontQuality::fqNonAntialiased)
+            Flags |= kfMono;
+        TInstanceKeyView Key{Font.Name(), Font.Height(), Flags};
+        if (FLast && TInstanceEqual{}(FLast->first, Key))
+            return *FLast->second;
+        auto It = FInstances.find(Key);
+        if (It == FInstances.end()) {
+            const TResolved& R = Resolve(Font.Name(), Flags & kfBold, Flags & kfItalic);
+            auto Inst = std::make_unique<TFontInstance>(R.Face, Font.Height(), Flags & kfMono,
+                                                        R.SyntheticBold, R.SyntheticItalic);
+            It =
+                FInstances.emplace(TInstanceKey{Font.Name(), Font.Height(), Flags}, std::move(Inst))
+                    .first;
+        }
+        FLast = &*It;
+        return *It->second;
+    }
+
+    const TResolved& Resolve(const std::string& Name, bool Bold, bool Italic) {
+        std::string Key = Name;
+        Key += '\0';
+        Key += char('0' + (Bold ? 1 : 0) + (Italic ? 2 : 0));
+        auto It = FResolved.find(Key);
+        if (It != FResolved.end())
+            return It->second;
+        return FResolved.emplace(std::move(Key), ResolveUncached(Name, Bold, Italic)).first->second;
+    }
+
+private:
+    struct TMatch {
+        std::string File;
+        int Index = 0;
+        int Weight = FC_WEIGHT_REGULAR;
+        int Slant = FC_SLANT_ROMAN;
+    };
+
+    bool Match(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
+        if (!FConfig)
+            return false;
+        FcPattern* Pattern = FcPatternCreate();
+        if (!Pattern)
+            return false;
+        FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+        FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddInteger(Pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+        FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
+        FcDefaultSubstitute(Pattern);
+        FcResult Result = FcResultNoMatch;
+        FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result);
+        FcPatternDestroy(Pattern);
+        if (!Found)
+            return false;
+        FcChar8* File = nullptr;
+        bool Ok = FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch && File;
+        if (Ok) {
+            Out.File = reinterpret_cast<const char*>(File);
+            if (FcPatternGetInteger(Found, FC_INDEX, 0, &Out.Index) != FcResultMatch)
+                Out.Index = 0;
+            if (FcPatternGetInteger(Found, FC_WEIGHT, 0, &Out.Weight) != FcResultMatch)
+                Out.Weight = FC_WEIGHT_REGULAR;
+            if (FcPatternGetInteger(Found, FC_SLANT, 0, &Out.Slant) != FcResultMatch)
+                Out.Slant = FC_SLANT_ROMAN;
+        }
+        FcPatternDestroy(Found);
+        return Ok;
+    }
+
+    TFaceEntry* OpenFace(const std::string& File, int Index) {
+        std::string Key = File + '#' + std::to_string(Index);
+        auto It = FFaces.find(Key);
+        if (It != FFaces.end())
+            return It->second->Face ? It->second.get() : nullptr;
+        auto Entry = std::make_unique<TFaceEntry>();
+        Entry->File = File;
+        if (!FLibrary || FT_New_Face(FLibrary, File.c_str(), Index, &Entry->Face) != 0 ||
+            !FT_IS_SCALABLE(Entry->Face)) {
+            if (Entry->Face)
+                FT_Done_Face(Entry->Face);
+            Entry->Face = nullptr;
+        }
+        TFaceEntry* Result = Entry->Face ? Entry.get() : nullptr;
+        FFaces.emplace(std::move(Key), std::move(Entry));
+        return Result;
+    }
+
+    TResolved ResolveUncached(const std::string& Name, bool Bold, bool Italic) {
+        TResolved R;
+        TMatch M;
+        if (Match(FamilyFor(Name), Bold, Italic, M) ||
+            Match(std::string(DefaultFamily), Bold, Italic, M)) {
+            R.File = M.File;
+            R.Face = OpenFace(M.File, M.Index);
+            R.SyntheticBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
+            R.SyntheticItalic = Italic && M.Slant == FC_SLANT_ROMAN;
+        }
+        if (!R.Face) {
+            for (const char* File : LastResortFiles) {
+                if (TFaceEntry* F = OpenFace(File, 0)) {
+                    R.File = File;
+                    R.Face = F;
+                    R.SyntheticBold = Bold;
+                    R.SyntheticItalic = Italic;
+                    break;
+                }
+            }
+        }
+        return R;
+    }
+
+    FT_Library FLibrary = nullptr;
+    FcConfig* FConfig = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<TFaceEntry>> FFaces;
+    std::unordered_map<std::string, TResolved> FResolved;
+    using TInstances = std::unordered_map<TInstanceKey, std::unique_ptr<TFontInstance>,
+                                          TInstanceHash, TInstanceEqual>;
+    TInstances FInstances;
+    TInstances::value_type* FLast = nullptr; // the instance asked for last
+};
+
+TEngine& Engine() {
+    static TEngine E;
+    return E;
+}
+
+constexpr int DefaultHeight = -11; // a TFont's own default
+constexpr int LargestHeight = 2048;
+
+int RoundToInt(double V) {
+    return int(std::lround(V));
+}
+
+} // namespace
+
+const std::string& TFontInstance::File() const {
+    static const std::string None;
+    return FFace ? FFace->File : None;
+}
+
+TFontInstance::TFontInstance(TFaceEntry* Face, int Height, bool Mono, bool SyntheticBold,
+                             bool SyntheticItalic)
+    : FFace(Face), FMono(Mono), FSyntheticBold(SyntheticBold), FSyntheticItalic(SyntheticItalic) {
+    FAscii.fill(-1);
+    ComputeMetrics(Height);
+}
+
+TFontInstance::~TFontInstance() {
+    if (FSize)
+        FT_Done_Size(FSize);
+}
+
+void TFontInstance::ComputeMetrics(int Height) {
+    if (Height == 0)
+        Height = DefaultHeight;
+    Height = std::clamp(Height, -LargestHeight, LargestHeight);
+
+    double UnitsPerEm = 2048, WinAscent = 0, WinDescent = 0;
+    double AvgWidth = 0, MaxAdvance = 0;
+    double UnderlinePos = 0, UnderlineSize = 0, StrikePos = 0, StrikeSize = 0;
+    if (FFace) {
+        FT_Face F = FFace->Face;
+        if (F->units_per_EM > 0)
+            UnitsPerEm = F->units_per_EM;
+        auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+        if (Os2 && Os2->version != 0xFFFF && Os2->usWinAscent + Os2->usWinDescent > 0) {
+            WinAscent = Os2->usWinAscent;
+            WinDescent = Os2->usWinDescent;
+            AvgWidth = Os2->xAvgCharWidth;
+            StrikePos = Os2->yStrikeoutPosition;
+            StrikeSize = Os2->yStrikeoutSize;
+        } else if (F->ascender - F->descender > 0) {
+            WinAscent = F->ascender;
+            WinDescent = -F->descender;
+        }
+        MaxAdvance = F->max_advance_width;
+        UnderlinePos = F->underline_position;
+        UnderlineSize = F->underline_thickness;
+    }
+    if (WinAscent + WinDescent <= 0) {
+        WinAscent = UnitsPerEm * 0.8;
+        WinDescent = UnitsPerEm * 0.2;
+    }
+
+    double Scale; // pixels per font unit
+    TTextMetric& M = FMetric;
+    if (Height < 0) {
+        Scale = -Height / UnitsPerEm;
+        M.Ascent = RoundToInt(WinAscent * Scale);
+        M.Descent = RoundToInt(WinDescent * Scale);
+        M.Height = M.Ascent + M.Descent;
+    } else {
+        Scale = Height / (WinAscent + WinDescent);
+        M.Height = Height;
+        M.Ascent = std::min(Height, RoundToInt(WinAscent * Scale));
+        M.Descent = Height - M.Ascent;
+    }
+    FEm = std::max(UnitsPerEm * Scale, 1.0 / 64);
+    M.InternalLeading = std::max(0, M.Height - RoundToInt(FEm));
+
+    if (FFace && FT_New_Size(FFace->Face, &FSize) == 0) {
+        FT_Activate_Size(FSize);
+        auto CharSize = FT_F26Dot6(std::max(1L, std::lround(FEm * 64)));
+        if (FT_Set_Char_Size(FFace->Face, 0, CharSize, 72, 72) != 0) {
+            FT_Done_Size(FSize);
+            FSize = nullptr;
+        }
+    }
+
+    int Embolden = FSyntheticBold ? 1 : 0;
+    M.AveCharWidth = AvgWidth > 0 ? RoundToInt(AvgWidth * Scale) + Embolden : Glyph('x').Advance;
+    M.MaxCharWidth = std::max(M.AveCharWidth, RoundToInt(MaxAdvance * Scale) + Embolden);
+
+    // Lines stay inside the cell where it has room for them.
+    FUnderline.Thickness = std::max(1, RoundToInt(UnderlineSize * Scale));
+    if (UnderlineSize <= 0)
+        FUnderline.Thickness = std::max(1, RoundToInt(FEm / 14));
+    FUnderline.Top = RoundToInt(-UnderlinePos * Scale - FUnderline.Thickness / 2.0);
+    FUnderline.Top = std::max(0, std::min(FUnderline.Top, M.Descent - FUnderline.Thickness));
+
+    if (StrikeSize > 0) {
+        FStrikeOut.Thickness = std::max(1, RoundToInt(StrikeSize * Scale));
+        FStrikeOut.Top = -RoundToInt(StrikePos * Scale);
+    } else {
+        FStrikeOut.Thickness = FUnderline.Thickness;
+        FStrikeOut.Top = -RoundToInt(FEm * 0.26) - FStrikeOut.Thickness / 2;
+    }
+}
+
+std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
+    TGlyph G;
+    G.Offset = std::uint32_t(FPool.size());
+    if (!FSize) {
+        G.Advance = std::max(1, RoundToInt(FEm / 2));
+    } else {
+        FT_Face F = FFace->Face;
+        FT_Activate_Size(FSize);
+        FT_Set_Transform(F, nullptr, nullptr);
+        FT_Int32 LoadFlags = FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+        FT_UInt Index = FT_Get_Char_Index(F, FT_ULong(CodePoint));
+        if (FT_Load_Glyph(F, Index, LoadFlags) == 0) {
+            FT_GlyphSlot Slot = F->glyph;
+            if (Slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                if (FSyntheticItalic)
+                    FT_GlyphSlot_Oblique(Slot);
+                if (FSyntheticBold)
+                    FT_GlyphSlot_Embolden(Slot);
+            }
+            G.Advance = int((Slot->advance.x + 32) >> 6);
+            bool Rendered =
+                Slot->format == FT_GLYPH_FORMAT_BITMAP ||
+                FT_Render_Glyph(Slot, FMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0;
+            const FT_Bitmap& B = Slot->bitmap;
+            constexpr unsigned LargestBitmap = 1u << 24;
+            if (Rendered && B.buffer && B.width > 0 && B.rows > 0 &&
+                std::uint64_t(B.width) * B.rows <= LargestBitmap) {
+                G.Left = Slot->bitmap_left;
+                G.Top = Slot->bitmap_top;
+                G.Width = int(B.width);
+                G.Rows = int(B.rows);
+                FPool.resize(FPool.size() + std::size_t(G.Width) * std::size_t(G.Rows));
+                std::uint8_t* Out = FPool.data() + G.Offset;
+                unsigned Pitch = unsigned(std::abs(B.pitch));
+                for (int R = 0; R < G.Rows; ++R) {
+                    int SourceRow = B.pitch >= 0 ? R : G.Rows - 1 - R;
+                    const std::uint8_t* In = B.buffer + std::size_t(SourceRow) * Pitch;
+                    std::uint8_t* Row = Out + std::size_t(R) * std::size_t(G.Width);
+                    switch (B.pixel_mode) {
+                    case FT_PIXEL_MODE_GRAY:
+                        if (B.num_grays == 256) {
+                            std::memcpy(Row, In, std::size_t(G.Width));
+                        } else {
+                            for (int X = 0; X < G.Width; ++X)
+                                Row[X] = std::uint8_t(In[X] * 255u / (B.num_grays - 1u));
+                        }
+                        break;
+                    case FT_PIXEL_MODE_MONO:
+                        for (int X = 0; X < G.Width; ++X)
+                            Row[X] = (In[X >> 3] & (0x80u >> (X & 7))) ? 255 : 0;
+                        break;
+                    case FT_PIXEL_MODE_BGRA:
+                        for (int X = 0; X < G.Width; ++X)
+                            Row[X] = In[X * 4 + 3];
+                        break;
+                    default:
+                        std::memset(Row, 0, std::size_t(G.Width));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    auto Slot = std::uint32_t(FGlyphs.size());
+    FGlyphs.push_back(G);
+    if (CodePoint < FAscii.size())
+        FAscii[CodePoint] = std::int32_t(Slot);
+    else
+        FOther.emplace(CodePoint, Slot);
+    return Slot;
+}
+
+TFontInstance& FontInstance(const TFont& Font) {
+    return Engine().Instance(Font);
+}
+
+const std::string& ResolveFile(const std::string& Name, bool Bold, bool Italic) {
+    const TResolved& R = Engine().Resolve(Name, Bold, Italic);
+    return R.Face ? R.Face->File : R.File;
+}
+
+} // namespace Rtl::Detail

@@ -1,0 +1,93 @@
+#pragma once
+// Private to the text code: fonts as FreeType draws them. A TFontInstance is one font at one pixel
+// size, style and rendering mode, with its cell metrics and the coverage bitmaps of the glyphs
+// drawn so far. Instances live until the process ends; looking one up for the same font settings
+// again, and fetching a glyph already drawn, allocate nothing.
+
+#include "graphics/Font.h"
+#include "graphics/Text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct FT_SizeRec_;
+
+namespace Rtl::Detail {
+
+struct TFaceEntry;
+
+// One rasterised glyph: an 8-bit coverage bitmap (0 = none, 255 = full), Width bytes per row.
+struct TGlyph {
+    std::int32_t Left = 0; // from the pen position to the bitmap's first column
+    std::int32_t Top = 0;  // from the baseline up to the bitmap's first row
+    std::int32_t Width = 0;
+    std::int32_t Rows = 0;
+    std::int32_t Advance = 0; // whole pixels
+    std::uint32_t Offset = 0; // into the instance's coverage pool
+};
+
+// A horizontal line drawn under or through the text, relative to the baseline (down positive).
+struct TDecoration {
+    int Top = 0;
+    int Thickness = 1;
+};
+
+class TFontInstance {
+public:
+    // Height follows TFont.Height (negative: em, positive: cell, zero: the default font's).
+    TFontInstance(TFaceEntry* Face, int Height, bool Mono, bool SyntheticBold,
+                  bool SyntheticItalic);
+    ~TFontInstance();
+    TFontInstance(const TFontInstance&) = delete;
+    TFontInstance& operator=(const TFontInstance&) = delete;
+
+    const TTextMetric& Metric() const { return FMetric; }
+    const TDecoration& Underline() const { return FUnderline; }
+    const TDecoration& StrikeOut() const { return FStrikeOut; }
+    bool Mono() const { return FMono; }
+    const std::string& File() const;
+
+    // The glyph for a code point, rasterised on first use. The coverage pointer stays valid until
+    // the next call of Glyph.
+    TGlyph Glyph(char32_t CodePoint) {
+        if (CodePoint < FAscii.size()) {
+            std::int32_t I = FAscii[CodePoint];
+            if (I >= 0)
+                return FGlyphs[std::size_t(I)];
+        } else if (auto It = FOther.find(CodePoint); It != FOther.end()) {
+            return FGlyphs[It->second];
+        }
+        return FGlyphs[Rasterise(CodePoint)];
+    }
+    const std::uint8_t* Coverage(const TGlyph& G) const { return FPool.data() + G.Offset; }
+
+private:
+    std::uint32_t Rasterise(char32_t CodePoint);
+    void ComputeMetrics(int Height);
+
+    TFaceEntry* FFace;            // null when no font file could be opened: empty glyphs
+    FT_SizeRec_* FSize = nullptr; // this instance's size object on the shared face
+    double FEm = 0;               // pixels per em
+    bool FMono;
+    bool FSyntheticBold;
+    bool FSyntheticItalic;
+    TTextMetric FMetric;
+    TDecoration FUnderline;
+    TDecoration FStrikeOut;
+    std::array<std::int32_t, 128> FAscii;
+    std::unordered_map<char32_t, std::uint32_t> FOther;
+    std::vector<TGlyph> FGlyphs;
+    std::vector<std::uint8_t> FPool;
+};
+
+// The instance that draws Font. Resolves the name (alias table, then fontconfig) and opens the
+// face only the first time a combination of name, height, bold, italic and mono is seen.
+TFontInstance& FontInstance(const TFont& Font);
+
+// The file a family name with the given style resolves to (cached).
+const std::string& ResolveFile(const std::string& Name, bool Bold, bool Italic);
+
+} // namespace Rtl::Detail

@@ -1,0 +1,148 @@
+#include "graphics/Text.h"
+
+#include "graphics/GlyphCache.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Rtl {
+
+namespace {
+
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+// Coverage A (0..255) of Src over Dst, each channel rounded; the X byte comes out 0. Red and blue
+// are worked in one word, sixteen bits apart, green in another.
+inline std::uint32_t Blend(std::uint32_t Dst, std::uint32_t Src, std::uint32_t A) {
+    std::uint32_t Inverse = 255 - A;
+    std::uint32_t RB = (Src & 0xFF00FFu) * A + (Dst & 0xFF00FFu) * Inverse + 0x800080u;
+    std::uint32_t G = (Src & 0x00FF00u) * A + (Dst & 0x00FF00u) * Inverse + 0x008000u;
+    RB = ((RB + ((RB >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    G = ((G + ((G >> 8) & 0x00FF00u)) >> 8) & 0x00FF00u;
+    return RB | G;
+}
+
+// Puts a glyph's coverage with its top-left at (Left, Top), inside Clip only.
+void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::int64_t Top,
+          const Detail::TGlyph& G, const std::uint8_t* Coverage, std::uint32_t Pixel) {
+    std::int64_t X0 = std::max<std::int64_t>(Left, Clip.Left);
+    std::int64_t X1 = std::min<std::int64_t>(Left + G.Width, Clip.Right);
+    std::int64_t Y0 = std::max<std::int64_t>(Top, Clip.Top);
+    std::int64_t Y1 = std::min<std::int64_t>(Top + G.Rows, Clip.Bottom);
+    if (X0 >= X1 || Y0 >= Y1)
+        return;
+    for (std::int64_t Y = Y0; Y < Y1; ++Y) {
+        std::uint32_t* Row = Surface.Row(int(Y));
+        const std::uint8_t* Cover = Coverage + (Y - Top) * G.Width + (X0 - Left);
+        for (std::int64_t X = X0; X < X1; ++X, ++Cover) {
+            std::uint32_t A = *Cover;
+            if (A == 0)
+                continue;
+            Row[X] = A == 255 ? Pixel : Blend(Row[X], Pixel, A);
+        }
+    }
+}
+
+void FillLine(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::int64_t Right,
+              std::int64_t Top, int Thickness, std::uint32_t Pixel) {
+    std::int64_t X0 = std::max<std::int64_t>(Left, Clip.Left);
+    std::int64_t X1 = std::min<std::int64_t>(Right, Clip.Right);
+    std::int64_t Y0 = std::max<std::int64_t>(Top, Clip.Top);
+    std::int64_t Y1 = std::min<std::int64_t>(Top + Thickness, Clip.Bottom);
+    for (std::int64_t Y = Y0; Y < Y1; ++Y) {
+        std::uint32_t* Row = Surface.Row(int(Y));
+        for (std::int64_t X = X0; X < X1; ++X)
+            Row[X] = Pixel;
+    }
+}
+
+} // namespace
+
+char32_t Utf8Next(std::string_view Utf8, std::size_t& Pos) {
+    auto Lead = static_cast<unsigned char>(Utf8[Pos++]);
+    if (Lead < 0x80)
+        return Lead;
+    int Follow;
+    char32_t CodePoint, Least;
+    if ((Lead & 0xE0) == 0xC0) {
+        Follow = 1;
+        CodePoint = Lead & 0x1Fu;
+        Least = 0x80;
+    } else if ((Lead & 0xF0) == 0xE0) {
+        Follow = 2;
+        CodePoint = Lead & 0x0Fu;
+        Least = 0x800;
+    } else if ((Lead & 0xF8) == 0xF0) {
+        Follow = 3;
+        CodePoint = Lead & 0x07u;
+        Least = 0x10000;
+    } else {
+        return ReplacementCharacter;
+    }
+    std::size_t Next = Pos;
+    for (int I = 0; I < Follow; ++I, ++Next) {
+        if (Next >= Utf8.size())
+            return ReplacementCharacter;
+        auto C = static_cast<unsigned char>(Utf8[Next]);
+        if ((C & 0xC0) != 0x80)
+            return ReplacementCharacter;
+        CodePoint = (CodePoint << 6) | (C & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters: the lead byte alone
+    // is replaced and what follows is read afresh.
+    if (CodePoint < Least || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
+        return ReplacementCharacter;
+    Pos = Next;
+    return CodePoint;
+}
+
+int Utf8Length(std::string_view Utf8) {
+    int Count = 0;
+    for (std::size_t Pos = 0; Pos < Utf8.size(); ++Count)
+        Utf8Next(Utf8, Pos);
+    return Count;
+}
+
+TTextMetric GetTextMetric(const TFont& Font) {
+    return Detail::FontInstance(Font).Metric();
+}
+
+TSize MeasureText(const TFont& Font, std::string_view Utf8) {
+    Detail::TFontInstance& F = Detail::FontInstance(Font);
+    std::int64_t Width = 0;
+    for (std::size_t Pos = 0; Pos < Utf8.size();)
+        Width += F.Glyph(Utf8Next(Utf8, Pos)).Advance;
+    return {int(std::min<std::int64_t>(Width, INT32_MAX)), F.Metric().Height};
+}
+
+void RenderText(const TSurface& Surface, const TRect& Clip, int X, int Y, std::string_view Utf8,
+                const TFont& Font, std::uint32_t Pixel) {
+    if (Surface.IsEmpty() || Utf8.empty())
+        return;
+    TRect Inside = IntersectRect(Clip, Surface.Bounds());
+    if (Inside.IsEmpty())
+        return;
+    Pixel &= 0x00FFFFFFu;
+    Detail::TFontInstance& F = Detail::FontInstance(Font);
+    std::int64_t Baseline = std::int64_t(Y) + F.Metric().Ascent;
+    std::int64_t Pen = X;
+    for (std::size_t Pos = 0; Pos < Utf8.size();) {
+        Detail::TGlyph G = F.Glyph(Utf8Next(Utf8, Pos));
+        if (G.Width > 0)
+            Blit(Surface, Inside, Pen + G.Left, Baseline - G.Top, G, F.Coverage(G), Pixel);
+        Pen += G.Advance;
+    }
+    if (Font.HasStyle(TFontStyle::fsUnderline))
+        FillLine(Surface, Inside, X, Pen, Baseline + F.Underline().Top, F.Underline().Thickness,
+                 Pixel);
+    if (Font.HasStyle(TFontStyle::fsStrikeOut))
+        FillLine(Surface, Inside, X, Pen, Baseline + F.StrikeOut().Top, F.StrikeOut().Thickness,
+                 Pixel);
+}
+
+std::string ResolveFontFile(const TFont& Font) {
+    return Detail::ResolveFile(Font.Name(), Font.HasStyle(TFontStyle::fsBold),
+                               Font.HasStyle(TFontStyle::fsItalic));
+}
+
+} // namespace Rtl

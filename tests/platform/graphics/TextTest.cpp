@@ -1,0 +1,474 @@
+#include "graphics/Text.h"
+#include "graphics/Colors.h"
+#include "graphics/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Rtl;
+
+namespace {
+
+// DejaVu Sans, as its tables give it: units per em, OS/2 winAscent and winDescent, the height of
+// a capital H and OS/2 xAvgCharWidth.
+constexpr double DejaVuUnitsPerEm = 2048;
+constexpr double DejaVuWinAscent = 1901;
+constexpr double DejaVuWinDescent = 483;
+constexpr double DejaVuCapHeight = 1493;
+constexpr double DejaVuAvgCharWidth = 1038;
+
+constexpr std::uint32_t White = 0x00FFFFFF;
+constexpr std::uint32_t Black = 0x00000000;
+
+int Round(double V) {
+    return int(std::lround(V));
+}
+
+// Pixels with a ring of Pad pixels all round the surface, so writes outside it can be seen.
+struct TPaper {
+    TPaper(int W, int H, std::uint32_t Fill, int Pad = 0)
+        : Pad(Pad), Pixels(std::size_t((W + 2 * Pad) * (H + 2 * Pad)), Fill) {
+        Surface.Width = W;
+        Surface.Height = H;
+        Surface.Stride = W + 2 * Pad;
+        Surface.Bits = Pixels.data() + Pad * Surface.Stride + Pad;
+    }
+    // Every pixel of the buffer, ring included, in surface coordinates.
+    void ForAll(const std::function<void(int, int, std::uint32_t)>& Fn) const {
+        for (int Y = -Pad; Y < Surface.Height + Pad; ++Y)
+            for (int X = -Pad; X < Surface.Width + Pad; ++X)
+                Fn(X, Y, Pixels[std::size_t((Y + Pad) * Surface.Stride + X + Pad)]);
+    }
+    // The smallest rectangle holding every pixel that is not Background (empty if none).
+    TRect Ink(std::uint32_t Background = White) const {
+        TRect R;
+        ForAll([&](int X, int Y, std::uint32_t P) {
+            if (P != Background)
+                R = UnionRect(R, Bounds(X, Y, 1, 1));
+        });
+        return R;
+    }
+    int InkCount(std::uint32_t Background = White) const {
+        int N = 0;
+        ForAll([&](int, int, std::uint32_t P) { N += P != Background; });
+        return N;
+    }
+
+    int Pad;
+    std::vector<std::uint32_t> Pixels;
+    TSurface Surface;
+};
+
+TFont MakeFont(const std::string& Name, int Height, TFontStyles Style = 0,
+               TFontQuality Quality = TFontQuality::fqDefault) {
+    TFont F;
+    F.SetName(Name);
+    F.SetHeight(Height);
+    F.SetStyle(Style);
+    F.SetQuality(Quality);
+    return F;
+}
+
+std::string BaseName(const std::string& Path) {
+    return std::filesystem::path(Path).filename().string();
+}
+
+} // namespace
+
+// ---- TFont -----------------------------------------------------------------------------------
+
+TEST(FontTest, Defaults) {
+    TFont F;
+    EXPECT_EQ(F.Name(), "MS Sans Serif");
+    EXPECT_EQ(F.Height(), -11);
+    EXPECT_EQ(F.Size(), 8);
+    EXPECT_EQ(F.Color(), clWindowText);
+    EXPECT_EQ(F.Style(), 0);
+    EXPECT_EQ(F.Charset(), DEFAULT_CHARSET);
+    EXPECT_EQ(F.Pitch(), TFontPitch::fpDefault);
+    EXPECT_EQ(F.Quality(), TFontQuality::fqDefault);
+}
+
+TEST(FontTest, SizeAndHeightAreTiedAt96PixelsPerInch) {
+    struct TCase {
+        int Size;
+        int Height;
+    };
+    // Height = -round(Size * 96 / 72)
+    for (TCase C : {TCase{8, -11},
+                    {9, -12},
+                    {10, -13},
+                    {11, -15},
+                    {12, -16},
+                    {14, -19},
+                    {24, -32},
+                    {1, -1}}) {
+        TFont F;
+        F.SetSize(C.Size);
+        EXPECT_EQ(F.Height(), C.Height) << "Size " << C.Size;
+        EXPECT_EQ(F.Size(), C.Size) << "Size " << C.Size;
+    }
+    // Size = round(-Height * 72 / 96): heights between the sizes round to the nearest one.
+    for (TCase C : {TCase{8, -11}, {11, -14}, {11, -15}, {15, -20}, {1, -1}}) {
+        TFont F;
+        F.SetHeight(C.Height);
+        EXPECT_EQ(F.Size(), C.Size) << "Height " << C.Height;
+    }
+    // A cell height gives a negative size.
+    TFont F;
+    F.SetHeight(13);
+    EXPECT_EQ(F.Size(), -10);
+}
+
+TEST(FontTest, OnChangeFiresOncePerRealChange) {
+    TFont F;
+    int Count = 0;
+    F.OnChange = [&](TFont& Sender) {
+        EXPECT_EQ(&Sender, &F);
+        ++Count;
+    };
+    struct TStep {
+        const char* What;
+        std::function<void()> Do;
+        int Fires;
+    };
+    const TStep Steps[] = {
+        {"same name", [&] { F.SetName("MS Sans Serif"); }, 0},
+        {"new name", [&] { F.SetName("Tahoma"); }, 1},
+        {"same height", [&] { F.SetHeight(-11); }, 0},
+        {"size giving the same height", [&] { F.SetSize(8); }, 0},
+        {"new size", [&] { F.SetSize(10); }, 1},
+        {"new height", [&] { F.SetHeight(-11); }, 1},
+        {"same colour", [&] { F.SetColor(clWindowText); }, 0},
+        {"new colour", [&] { F.SetColor(clRed); }, 1},
+        {"same style", [&] { F.SetStyle(0); }, 0},
+        {"new style", [&] { F.SetStyle(FontStyleBit(TFontStyle::fsBold)); }, 1},
+        {"same charset", [&] { F.SetCharset(DEFAULT_CHARSET); }, 0},
+        {"new charset", [&] { F.SetCharset(0); }, 1},
+        {"same pitch", [&] { F.SetPitch(TFontPitch::fpDefault); }, 0},
+        {"new pitch", [&] { F.SetPitch(TFontPitch::fpFixed); }, 1},
+        {"same quality", [&] { F.SetQuality(TFontQuality::fqDefault); }, 0},
+        {"new quality", [&] { F.SetQuality(TFontQuality::fqNonAntialiased); }, 1},
+    };
+    for (const TStep& S : Steps) {
+        int Before = Count;
+        S.Do();
+        EXPECT_EQ(Count - Before, S.Fires) << S.What;
+    }
+}
+
+TEST(FontTest, AssignCopiesEverythingWithOneNotification) {
+    TFont Source;
+    Source.SetName("Liberation Serif");
+    Source.SetHeight(20);
+    Source.SetColor(clBlue);
+    Source.SetStyle(FontStyleBit(TFontStyle::fsItalic) | FontStyleBit(TFontStyle::fsUnderline));
+    Source.SetCharset(0);
+    Source.SetPitch(TFontPitch::fpVariable);
+    Source.SetQuality(TFontQuality::fqAntialiased);
+
+    TFont Dest;
+    int Count = 0;
+    Dest.OnChange = [&](TFont&) { ++Count; };
+    EXPECT_FALSE(Dest.SameAs(Source));
+    Dest.Assign(Source);
+    EXPECT_EQ(Count, 1);
+    EXPECT_TRUE(Dest.SameAs(Source));
+    EXPECT_EQ(Dest.Name(), "Liberation Serif");
+    EXPECT_EQ(Dest.Height(), 20);
+    EXPECT_EQ(Dest.Color(), clBlue);
+    EXPECT_EQ(Dest.Style(), Source.Style());
+    EXPECT_EQ(Dest.Charset(), 0);
+    EXPECT_EQ(Dest.Pitch(), TFontPitch::fpVariable);
+    EXPECT_EQ(Dest.Quality(), TFontQuality::fqAntialiased);
+    EXPECT_TRUE(bool(Dest.OnChange)) << "the handler belongs to the owner, not to the settings";
+
+    Dest.Assign(Source);
+    EXPECT_EQ(Count, 1) << "nothing differed";
+
+    // SameAs looks at every setting.
+    TFont Other;
+    Other.Assign(Source);
+    Other.SetPitch(TFontPitch::fpFixed);
+    EXPECT_FALSE(Other.SameAs(Source));
+}
+
+// ---- Font resolution and metrics ------------------------------------------------------------
+
+TEST(TextTest, NamesResolveToInstalledFiles) {
+    struct TCase {
+        const char* Name;
+        TFontStyles Style;
+        const char* File;
+    };
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    const TFontStyles Italic = FontStyleBit(TFontStyle::fsItalic);
+    for (TCase C : {TCase{"MS Sans Serif", 0, "DejaVuSans.ttf"},
+                    {"ms sans serif", 0, "DejaVuSans.ttf"},
+                    {"Tahoma", 0, "DejaVuSans.ttf"},
+                    {"MS Sans Serif", Bold, "DejaVuSans-Bold.ttf"},
+                    {"Tahoma", Italic, "DejaVuSans-Oblique.ttf"},
+                    {"MS Sans Serif", TFontStyles(Bold | Italic), "DejaVuSans-BoldOblique.ttf"},
+                    {"DejaVu Sans Mono", 0, "DejaVuSansMono.ttf"},
+                    {"Liberation Sans", 0, "LiberationSans-Regular.ttf"},
+                    {"Liberation Serif", Bold, "LiberationSerif-Bold.ttf"}}) {
+        EXPECT_EQ(BaseName(ResolveFontFile(MakeFont(C.Name, -11, C.Style))), C.File)
+            << C.Name << " style " << int(C.Style);
+    }
+    // Any name at all gives a font that exists.
+    for (const char* Name : {"No Such Font At All", ""}) {
+        std::string File = ResolveFontFile(MakeFont(Name, -11));
+        EXPECT_TRUE(std::filesystem::exists(File)) << "'" << Name << "' -> '" << File << "'";
+    }
+}
+
+TEST(TextTest, NegativeHeightIsTheEm) {
+    for (int Em : {6, 8, 11, 13, 16, 24, 37, 72}) {
+        TTextMetric M = GetTextMetric(MakeFont("MS Sans Serif", -Em));
+        int Ascent = Round(DejaVuWinAscent * Em / DejaVuUnitsPerEm);
+        int Descent = Round(DejaVuWinDescent * Em / DejaVuUnitsPerEm);
+        EXPECT_EQ(M.Ascent, Ascent) << "em " << Em;
+        EXPECT_EQ(M.Descent, Descent) << "em " << Em;
+        EXPECT_EQ(M.Height, Ascent + Descent) << "em " << Em;
+        EXPECT_EQ(M.InternalLeading, M.Height - Em) << "em " << Em;
+        EXPECT_EQ(M.AveCharWidth, Round(DejaVuAvgCharWidth * Em / DejaVuUnitsPerEm)) << Em;
+        EXPECT_GT(M.MaxCharWidth, M.AveCharWidth) << "em " << Em;
+        EXPECT_EQ(MeasureText(MakeFont("MS Sans Serif", -Em), "Hx").cy, M.Height);
+    }
+    // The default font: an em of 11 in a cell of 13.
+    TTextMetric M = GetTextMetric(TFont());
+    EXPECT_EQ(M.Height, 13);
+    EXPECT_EQ(M.Ascent, 10);
+    EXPECT_EQ(M.Descent, 3);
+    EXPECT_EQ(M.InternalLeading, 2);
+}
+
+TEST(TextTest, PositiveHeightIsTheCell) {
+    for (int Cell : {7, 13, 16, 20, 33}) {
+        TTextMetric M = GetTextMetric(MakeFont("MS Sans Serif", Cell));
+        EXPECT_EQ(M.Height, Cell);
+        EXPECT_EQ(M.Ascent + M.Descent, Cell);
+        EXPECT_EQ(M.Ascent, Round(DejaVuWinAscent * Cell / (DejaVuWinAscent + DejaVuWinDescent)))
+            << "cell " << Cell;
+        double Em = Cell * DejaVuUnitsPerEm / (DejaVuWinAscent + DejaVuWinDescent);
+        EXPECT_EQ(M.InternalLeading, Cell - Round(Em)) << "cell " << Cell;
+    }
+}
+
+TEST(TextTest, ExtremeHeightsStayUsable) {
+    for (int Height : {0, 1, -1, INT_MAX, INT_MIN}) {
+        TFont F = MakeFont("MS Sans Serif", Height);
+        TTextMetric M = GetTextMetric(F);
+        EXPECT_GE(M.Height, 0) << Height;
+        EXPECT_EQ(M.Height, M.Ascent + M.Descent) << Height;
+        TPaper P(8, 8, White);
+        RenderText(P.Surface, P.Surface.Bounds(), 0, 0, "Ag", F, Black);
+    }
+    EXPECT_EQ(GetTextMetric(MakeFont("MS Sans Serif", 0)).Height, GetTextMetric(TFont()).Height);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+TEST(TextTest, CapitalSitsOnTheBaselineBelowTheCellTop) {
+    const TFont F;
+    const TTextMetric M = GetTextMetric(F);
+    const int Advance = MeasureText(F, "H").cx;
+    const int CapHeight = Round(DejaVuCapHeight * 11 / DejaVuUnitsPerEm);
+    for (TPoint At : {Point(0, 0), Point(3, 5), Point(17, 2), Point(9, 14)}) {
+        TPaper P(40, 32, White);
+        RenderText(P.Surface, P.Surface.Bounds(), At.X, At.Y, "H", F, Black);
+        TRect Ink = P.Ink();
+        ASSERT_FALSE(Ink.IsEmpty());
+        EXPECT_NEAR(Ink.Top, At.Y + M.Ascent - CapHeight, 1) << At.X << "," << At.Y;
+        EXPECT_EQ(Ink.Bottom, At.Y + M.Ascent) << "the H stands on the baseline";
+        EXPECT_GE(Ink.Left, At.X);
+        EXPECT_LE(Ink.Left, At.X + 2);
+        EXPECT_LE(Ink.Right, At.X + Advance);
+    }
+}
+
+TEST(TextTest, AdvancesAreWholePixelsAsDrawn) {
+    // A string drawn at once matches its characters drawn one by one at the measured advances.
+    const TFont F;
+    const std::string Text = "Wolf&Co 123";
+    TPaper Whole(100, 20, White), Pieces(100, 20, White);
+    RenderText(Whole.Surface, Whole.Surface.Bounds(), 2, 3, Text, F, Black);
+    int X = 2;
+    for (char C : Text) {
+        std::string One(1, C);
+        RenderText(Pieces.Surface, Pieces.Surface.Bounds(), X, 3, One, F, Black);
+        X += MeasureText(F, One).cx;
+    }
+    EXPECT_EQ(Whole.Pixels, Pieces.Pixels);
+    EXPECT_EQ(MeasureText(F, Text).cx, X - 2);
+    EXPECT_EQ(MeasureText(F, ""), (TSize{0, GetTextMetric(F).Height}));
+}
+
+TEST(TextTest, AmpersandIsAPlainCharacter) {
+    const TFont F;
+    EXPECT_GT(MeasureText(F, "&A").cx, MeasureText(F, "A").cx);
+    EXPECT_EQ(Utf8Length("&A"), 2);
+    TPaper P(30, 20, White);
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, "&", F, Black);
+    EXPECT_GT(P.InkCount(), 10);
+}
+
+TEST(TextTest, NeverWritesOutsideTheClip) {
+    constexpr std::uint32_t Sentinel = 0xA5C3E1F0; // X byte set: no drawn pixel can equal it
+    const TRect Clip = Rect(5, 4, 35, 20);
+    const TFont Big =
+        MakeFont("MS Sans Serif", -24,
+                 FontStyleBit(TFontStyle::fsUnderline) | FontStyleBit(TFontStyle::fsStrikeOut));
+    struct TCase {
+        TRect Clip;
+        int X, Y;
+        bool Inks;
+    };
+    const TCase Cases[] = {
+        {Clip, 0, 0, true},
+        {Clip, 20, 10, true},
+        {Clip, -12, -9, true},
+        {Clip, 30, 15, true},
+        {Clip, -500, 5, false},
+        {Clip, 5, -500, false},
+        {Clip, INT_MIN, INT_MIN, false},
+        {Clip, INT_MAX - 3, INT_MAX - 3, false},
+        {Clip, 100, 5, false},
+        // A clip reaching past the surface is cut to it.
+        {Rect(-50, -50, 500, 500), -6, -8, true},
+        {Rect(-50, -50, 500, 500), 30, 14, true},
+        {Rect(10, 10, 10, 30), 0, 0, false}, // empty
+    };
+    for (const TCase& C : Cases) {
+        TPaper P(40, 24, Sentinel, 16);
+        TRect Allowed = IntersectRect(C.Clip, P.Surface.Bounds());
+        for (int Y = Allowed.Top; Y < Allowed.Bottom; ++Y)
+            for (int X = Allowed.Left; X < Allowed.Right; ++X)
+                P.Surface.At(X, Y) = White;
+        RenderText(P.Surface, C.Clip, C.X, C.Y, "Wy&j", Big, Black);
+        int Outside = 0, Inked = 0;
+        P.ForAll([&](int X, int Y, std::uint32_t Px) {
+            if (!Allowed.Contains(Point(X, Y)))
+                Outside += Px != Sentinel;
+            else
+                Inked += Px != White;
+        });
+        EXPECT_EQ(Outside, 0) << "at " << C.X << "," << C.Y;
+        EXPECT_EQ(Inked > 0, C.Inks) << "at " << C.X << "," << C.Y;
+    }
+}
+
+TEST(TextTest, MonoDrawsOnlyTheTextColourAntialiasedBlends) {
+    const std::uint32_t Red = ColorToPixel(clRed);
+    struct TCase {
+        TFontQuality Quality;
+        bool Mono;
+    };
+    for (TCase C : {TCase{TFontQuality::fqNonAntialiased, true},
+                    {TFontQuality::fqDefault, false},
+                    {TFontQuality::fqAntialiased, false}}) {
+        TPaper P(60, 20, 0xFFFFFFFF); // white with the X byte set
+        RenderText(P.Surface, P.Surface.Bounds(), 1, 1, "Sowing",
+                   MakeFont("Tahoma", -11, 0, C.Quality), Red);
+        int Full = 0, Partial = 0;
+        P.ForAll([&](int, int, std::uint32_t Px) {
+            if (Px == 0xFFFFFFFF)
+                return;
+            EXPECT_EQ(Px >> 24, 0u) << "a drawn pixel has its X byte cleared";
+            if (Px == Red) {
+                ++Full;
+            } else {
+                ++Partial;
+                // Red over white: red stays full, green and blue fall together.
+                EXPECT_EQ((Px >> 16) & 255, 255u);
+                EXPECT_EQ((Px >> 8) & 255, Px & 255);
+            }
+        });
+        EXPECT_GT(Full, 0);
+        if (C.Mono)
+            EXPECT_EQ(Partial, 0);
+        else
+            EXPECT_GT(Partial, Full / 4);
+    }
+}
+
+TEST(TextTest, BoldIsWiderAndInkier) {
+    const TFont Regular = MakeFont("MS Sans Serif", -11);
+    const TFont Bold = MakeFont("MS Sans Serif", -11, FontStyleBit(TFontStyle::fsBold));
+    EXPECT_GT(MeasureText(Bold, "Hello World").cx, MeasureText(Regular, "Hello World").cx);
+    EXPECT_GE(GetTextMetric(Bold).AveCharWidth, GetTextMetric(Regular).AveCharWidth);
+    TPaper A(100, 20, White), B(100, 20, White);
+    RenderText(A.Surface, A.Surface.Bounds(), 0, 0, "Hello", Regular, Black);
+    RenderText(B.Surface, B.Surface.Bounds(), 0, 0, "Hello", Bold, Black);
+    EXPECT_GT(B.Ink().Width(), A.Ink().Width());
+    EXPECT_GT(B.InkCount(), A.InkCount());
+}
+
+TEST(TextTest, UnderlineAndStrikeOutSpanTheText) {
+    const int Width = MeasureText(TFont(), "Hi").cx;
+    const TTextMetric M = GetTextMetric(TFont());
+    struct TCase {
+        TFontStyle Style;
+        int MinRow, MaxRow; // rows (from the cell top) the line may lie on
+    };
+    for (TCase C : {TCase{TFontStyle::fsUnderline, M.Ascent, M.Height - 1},
+                    {TFontStyle::fsStrikeOut, 1, M.Ascent - 1}}) {
+        TPaper Plain(40, 20, White), Lined(40, 20, White);
+        RenderText(Plain.Surface, Plain.Surface.Bounds(), 4, 2, "Hi", TFont(), Black);
+        RenderText(Lined.Surface, Lined.Surface.Bounds(), 4, 2, "Hi",
+                   MakeFont("MS Sans Serif", -11, FontStyleBit(C.Style)), Black);
+        // The line is where the two differ, and every pixel it covers is full ink.
+        TRect Line;
+        for (int Y = 0; Y < 20; ++Y)
+            for (int X = 0; X < 40; ++X)
+                if (Plain.Surface.At(X, Y) != Lined.Surface.At(X, Y)) {
+                    Line = UnionRect(Line, Bounds(X, Y, 1, 1));
+                    EXPECT_EQ(Lined.Surface.At(X, Y), Black);
+                }
+        ASSERT_FALSE(Line.IsEmpty());
+        EXPECT_EQ(Line.Left, 4);
+        EXPECT_EQ(Line.Right, 4 + Width);
+        EXPECT_GE(Line.Top, 2 + C.MinRow);
+        EXPECT_LE(Line.Bottom, 2 + C.MaxRow + 1);
+        for (int Y = Line.Top; Y < Line.Bottom; ++Y)
+            for (int X = Line.Left; X < Line.Right; ++X)
+                EXPECT_EQ(Lined.Surface.At(X, Y), Black) << X << "," << Y;
+    }
+}
+
+TEST(TextTest, Utf8) {
+    struct TCase {
+        const char* Text;
+        int Length;
+    };
+    for (TCase C : {TCase{"", 0},
+                    {"abc", 3},
+                    {"\xC3\xA9t\xC3\xA9", 3},
+                    {"\xE2\x82\xAC", 1},
+                    {"\xF0\x9F\x98\x80", 1},
+                    {"\xFF", 1},
+                    {"\xE2\x82", 2},
+                    {"a\xC0\x80z", 4},
+                    {"\xED\xA0\x80", 3},
+                    {"\xF4\x90\x80\x80", 4}}) {
+        EXPECT_EQ(Utf8Length(C.Text), C.Length) << C.Text;
+    }
+    std::string_view S = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80";
+    std::size_t Pos = 0;
+    for (char32_t Expected : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', U'\uFFFD'})
+        EXPECT_EQ(Utf8Next(S, Pos), Expected);
+    EXPECT_EQ(Pos, S.size());
+
+    // Malformed text still draws (replacement characters) and measures.
+    TPaper P(60, 20, White);
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, "\xFF\xE2\x82", TFont(), Black);
+    EXPECT_GT(P.InkCount(), 0);
+    EXPECT_GT(MeasureText(TFont(), "\xC3\xA9").cx, 0);
+}
