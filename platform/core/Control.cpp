@@ -243,6 +243,14 @@ void TControl::SetParent(TWinControl* AParent) {
         AParent->InsertControl(this);
 }
 
+void TControl::SetName(const std::string& Value) {
+    bool ChangeText = HasStyle(csSetCaption) && !HasState(csLoading) && Name() == FText &&
+                      (!Owner() || !Owner()->HasState(csLoading));
+    TComponent::SetName(Value);
+    if (ChangeText)
+        SetCaption(Value);
+}
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;

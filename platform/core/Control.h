@@ -78,6 +78,8 @@ public:
     // to the end of the new parent's z-order.
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
+    // With csSetCaption, a caption that still equals the name follows a new name.
+    void SetName(const std::string& Value) override;
 
     int Left() const { return FLeft; }
     int Top() const { return FTop; }

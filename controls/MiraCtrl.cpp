@@ -1,0 +1,9 @@
+#include "controls/MiraCtrl.h"
+
+namespace MiraCtrl {
+
+void RegisterClasses() {
+    Rtl::RegisterClass(TMirageLabel::StaticClassInfo());
+}
+
+} // namespace MiraCtrl

@@ -1,0 +1,42 @@
+#pragma once
+// The mirage host's commands. Each parses its own arguments and calls the runtime; a usage error
+// throws TUsageError (exit code 2), a runtime error reaches main as Rtl::Exception (exit code 1).
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace MirageTool {
+
+struct TUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TCommand {
+    std::string Name;
+    std::string Summary;
+    std::string Usage; // the full help text
+    std::function<int(const std::vector<std::string>& Args)> Run;
+};
+
+// Every command, in the order --help lists them.
+const std::vector<TCommand>& Commands();
+
+// Arguments: "--name value" options and positional arguments, in order.
+class TArgs {
+public:
+    TArgs(const std::vector<std::string>& Args, const std::vector<std::string>& ValueOptions,
+          const std::vector<std::string>& FlagOptions);
+    bool Has(const std::string& Option) const;
+    std::string Value(const std::string& Option, const std::string& Default = {}) const;
+    const std::vector<std::string>& Positional() const { return FPositional; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> FOptions;
+    std::vector<std::string> FPositional;
+};
+
+int RunDemo(const std::vector<std::string>& Args);
+
+} // namespace MirageTool

@@ -1,0 +1,111 @@
+// mirage: the command-line host of the runtime and the Mirage controls.
+
+#include "Command.h"
+
+#include "base/Exceptions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace MirageTool {
+
+TArgs::TArgs(const std::vector<std::string>& Args, const std::vector<std::string>& ValueOptions,
+             const std::vector<std::string>& FlagOptions) {
+    auto Is = [](const std::vector<std::string>& V, const std::string& S) {
+        return std::find(V.begin(), V.end(), S) != V.end();
+    };
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        if (A.size() > 1 && A[0] == '-' && A != "-") {
+            if (Is(ValueOptions, A)) {
+                if (I + 1 >= Args.size())
+                    throw TUsageError("option " + A + " needs a value");
+                FOptions.emplace_back(A, Args[++I]);
+            } else if (Is(FlagOptions, A)) {
+                FOptions.emplace_back(A, "");
+            } else {
+                throw TUsageError("unknown option " + A);
+            }
+        } else {
+            FPositional.push_back(A);
+        }
+    }
+}
+
+bool TArgs::Has(const std::string& Option) const {
+    return std::any_of(FOptions.begin(), FOptions.end(),
+                       [&](const auto& O) { return O.first == Option; });
+}
+
+std::string TArgs::Value(const std::string& Option, const std::string& Default) const {
+    for (auto It = FOptions.rbegin(); It != FOptions.rend(); ++It)
+        if (It->first == Option)
+            return It->second;
+    return Default;
+}
+
+const std::vector<TCommand>& Commands() {
+    static const std::vector<TCommand> List = {
+        {"demo", "paint the demo form (in a window when there is a display, else to a PNG)",
+         "usage: mirage demo [-o OUT.png]\n"
+         "  Builds the demo form: a picture under transparent labels, one for each copy mode.\n"
+         "  -o OUT.png   where to write the picture (default demo.png)\n",
+         RunDemo},
+    };
+    return List;
+}
+
+} // namespace MirageTool
+
+namespace {
+
+void PrintHelp() {
+    std::cout << "usage: mirage COMMAND [ARGS...]\n\ncommands:\n";
+    for (const auto& C : MirageTool::Commands())
+        std::cout << "  " << C.Name
+                  << std::string(10 - std::min<std::size_t>(9, C.Name.size()), ' ') << C.Summary
+                  << "\n";
+    std::cout << "\nmirage COMMAND --help shows a command's arguments.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    if (Args.empty() || Args[0] == "--help" || Args[0] == "-h" || Args[0] == "help") {
+        if (Args.empty()) {
+            PrintHelp();
+            return 2;
+        }
+        PrintHelp();
+        return 0;
+    }
+    const auto& Cmds = MirageTool::Commands();
+    auto It =
+        std::find_if(Cmds.begin(), Cmds.end(), [&](const auto& C) { return C.Name == Args[0]; });
+    if (It == Cmds.end()) {
+        std::cerr << "mirage: unknown command '" << Args[0] << "'\n";
+        std::cerr << "usage: mirage COMMAND [ARGS...]; mirage --help lists the commands\n";
+        return 2;
+    }
+    std::vector<std::string> Rest(Args.begin() + 1, Args.end());
+    if (std::find(Rest.begin(), Rest.end(), "--help") != Rest.end()) {
+        std::cout << It->Usage;
+        return 0;
+    }
+    try {
+        return It->Run(Rest);
+    } catch (const MirageTool::TUsageError& E) {
+        std::cerr << "mirage " << It->Name << ": " << E.what() << "\n";
+        std::string Usage = It->Usage.substr(0, It->Usage.find('\n'));
+        std::cerr << Usage << "\n";
+        return 2;
+    } catch (const Rtl::Exception& E) {
+        std::cerr << "mirage " << It->Name << ": " << E.what() << "\n";
+        return 1;
+    } catch (const std::exception& E) {
+        std::cerr << "mirage " << It->Name << ": " << E.what() << "\n";
+        return 1;
+    }
+}
