@@ -68,7 +68,14 @@ public:
     // Copies pixels from another surface (same size as this bitmap afterwards).
     void CopyFrom(const TSurface& Source);
 
+    // The bottom-left pixel's colour unless a fixed colour was set; clDefault goes back to that.
+    TColor TransparentColor() const override;
+    void SetTransparentColor(TColor Value) { FTransparentColor = Value; }
+
 private:
+    void Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height);
+
+    TColor FTransparentColor = 0x20000000; // clDefault
     std::vector<std::uint32_t> FPixels;
     TSurface FSurface;
     TCanvas FCanvas;

@@ -76,6 +76,7 @@ constexpr TCopyMode cmSrcPaint = SRCPAINT;
 constexpr TCopyMode cmWhiteness = WHITENESS;
 
 class TBrush : public TPersistent {
+    RTL_DECLARE_CLASS(TBrush)
 public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -90,6 +91,7 @@ private:
 };
 
 class TPen : public TPersistent {
+    RTL_DECLARE_CLASS(TPen)
 public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
