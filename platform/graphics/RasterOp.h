@@ -13,7 +13,9 @@
 
 namespace Rtl {
 
-constexpr std::uint8_t RopTruthTable(std::uint32_t Rop) { return std::uint8_t(Rop >> 16); }
+constexpr std::uint8_t RopTruthTable(std::uint32_t Rop) {
+    return std::uint8_t(Rop >> 16);
+}
 
 // Does the operation's result depend on S, on P, on D?
 constexpr bool RopNeedsSource(std::uint32_t Rop) {
@@ -65,5 +67,11 @@ void RopBltReference(const TSurface& Dst, const TRect& R, const TSurface* Src, i
 // True unless MIRAGE_ROP_FASTPATHS=0 was set when the runtime started, or SetRopFastPaths(false).
 bool RopFastPathsEnabled();
 void SetRopFastPaths(bool Enabled);
+
+// The kernels behind the fast paths: the best the processor has (AVX2 where it is there), or the
+// baseline x86-64 ones that run everywhere. Tests switch to compare the two.
+enum class TRopKernelSet : std::uint8_t { Best, Baseline };
+void SetRopKernelSet(TRopKernelSet Set);
+TRopKernelSet RopKernelSet();
 
 } // namespace Rtl

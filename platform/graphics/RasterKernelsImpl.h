@@ -1,0 +1,223 @@
+// The kernel templates, included by RasterKernelsBaseline.cpp and RasterKernelsAvx2.cpp only, each
+// time inside an unnamed namespace and under that file's instruction set, so the two sets of
+// instantiations never meet at link time. The file includes nothing itself: its includer brings
+// the standard headers in first, outside any target pragma.
+//
+// Every truth table gets its own kernel. The operation is written as a multiplexer on one of its
+// three operands (P, S or D): where that operand's bit is 0 the result is a function f0 of the
+// other two, where it is 1 a function f1. Each of f0, f1 and f0 ^ f1 is one of the sixteen
+// two-input functions, at most two instructions, and the operand that gives the cheapest
+// expression is chosen at compile time. The named operations come out as the one or two
+// instructions they need.
+
+// V is a vector of 32-bit lanes (GCC vector extension) or std::uint32_t itself for the tails.
+template <class V> struct TLanes {
+    static constexpr int Count = sizeof(V) / sizeof(std::uint32_t);
+};
+
+template <class V> inline __attribute__((always_inline)) V Ones() {
+    if constexpr (TLanes<V>::Count == 1)
+        return ~std::uint32_t(0);
+    else
+        return ~V{};
+}
+
+template <class V> inline __attribute__((always_inline)) V Load(const std::uint32_t* P) {
+    V Value;
+    __builtin_memcpy(&Value, P, sizeof Value);
+    return Value;
+}
+
+template <class V> inline __attribute__((always_inline)) void Store(std::uint32_t* P, V Value) {
+    __builtin_memcpy(P, &Value, sizeof Value);
+}
+
+// The two-input function with truth nibble N: bit (2A + B) of N is the result for bits A, B.
+template <unsigned N, class V> inline __attribute__((always_inline)) V Binary(V A, V B) {
+    if constexpr (N == 0x0)
+        return V{};
+    else if constexpr (N == 0x1)
+        return ~(A | B);
+    else if constexpr (N == 0x2)
+        return ~A & B;
+    else if constexpr (N == 0x3)
+        return ~A;
+    else if constexpr (N == 0x4)
+        return A & ~B;
+    else if constexpr (N == 0x5)
+        return ~B;
+    else if constexpr (N == 0x6)
+        return A ^ B;
+    else if constexpr (N == 0x7)
+        return ~(A & B);
+    else if constexpr (N == 0x8)
+        return A & B;
+    else if constexpr (N == 0x9)
+        return ~(A ^ B);
+    else if constexpr (N == 0xA)
+        return B;
+    else if constexpr (N == 0xB)
+        return ~(A & ~B);
+    else if constexpr (N == 0xC)
+        return A;
+    else if constexpr (N == 0xD)
+        return ~(~A & B);
+    else if constexpr (N == 0xE)
+        return A | B;
+    else
+        return Ones<V>();
+}
+
+// Instructions Binary<N> costs (NOT is an XOR with all ones).
+constexpr int BinaryCost(unsigned N) {
+    constexpr int Cost[16] = {0, 2, 1, 1, 1, 1, 1, 2, 1, 2, 0, 2, 0, 2, 1, 0};
+    return Cost[N & 15];
+}
+
+// The truth nibble of the operation over the two operands left when operand Var (0 = P, 1 = S,
+// 2 = D) is fixed to Value. The remaining operands keep their order P, S, D.
+constexpr unsigned Cofactor(unsigned Truth, int Var, unsigned Value) {
+    unsigned N = 0;
+    for (unsigned A = 0; A < 2; ++A)
+        for (unsigned B = 0; B < 2; ++B) {
+            unsigned P, S, D;
+            if (Var == 0) {
+                P = Value, S = A, D = B;
+            } else if (Var == 1) {
+                P = A, S = Value, D = B;
+            } else {
+                P = A, S = B, D = Value;
+            }
+            unsigned Bit = (Truth >> (4 * P + 2 * S + D)) & 1u;
+            N |= Bit << (2 * A + B);
+        }
+    return N;
+}
+
+constexpr int MuxCost(unsigned F0, unsigned F1) {
+    if (F0 == F1)
+        return BinaryCost(F0);
+    if ((F0 == 0 && F1 == 15) || (F0 == 15 && F1 == 0))
+        return F0 == 0 ? 0 : 1;
+    if (F0 == 0 || F1 == 0 || F1 == 15)
+        return BinaryCost(F0 ^ F1) + 1;
+    if (F0 == 15)
+        return BinaryCost(F1) + 2;
+    if (F1 == (F0 ^ 15u))
+        return BinaryCost(F0) + 1;
+    return BinaryCost(F0) + BinaryCost(F0 ^ F1) + 2;
+}
+
+constexpr int BestVar(unsigned Truth) {
+    int Best = 0;
+    int BestCost = 1 << 20;
+    for (int Var = 0; Var < 3; ++Var) {
+        int Cost = MuxCost(Cofactor(Truth, Var, 0), Cofactor(Truth, Var, 1));
+        if (Cost < BestCost) {
+            Best = Var;
+            BestCost = Cost;
+        }
+    }
+    return Best;
+}
+
+template <unsigned Truth, class V> inline __attribute__((always_inline)) V Evaluate(V P, V S, V D) {
+    constexpr int Var = BestVar(Truth);
+    constexpr unsigned F0 = Cofactor(Truth, Var, 0);
+    constexpr unsigned F1 = Cofactor(Truth, Var, 1);
+    const V X = Var == 0 ? P : Var == 1 ? S : D;
+    const V A = Var == 0 ? S : P;
+    const V B = Var == 2 ? S : D;
+    if constexpr (F0 == F1)
+        return Binary<F0>(A, B);
+    else if constexpr (F0 == 0 && F1 == 15)
+        return X;
+    else if constexpr (F0 == 15 && F1 == 0)
+        return ~X;
+    else if constexpr (F0 == 0)
+        return X & Binary<F1>(A, B);
+    else if constexpr (F1 == 0)
+        return ~X & Binary<F0>(A, B);
+    else if constexpr (F1 == 15)
+        return X | Binary<F0>(A, B);
+    else if constexpr (F0 == 15)
+        return ~(X & ~Binary<F1>(A, B));
+    else if constexpr (F1 == (F0 ^ 15u))
+        return X ^ Binary<F0>(A, B);
+    else
+        return Binary<F0>(A, B) ^ (X & Binary<F0 ^ F1>(A, B));
+}
+
+// Eight pixels: one AVX2 vector or two SSE2 vectors, so a pattern row is loaded once per row.
+template <unsigned Truth, bool Masked, class V> struct TChunk {
+    static constexpr int Lanes = TLanes<V>::Count;
+    static constexpr int Parts = 8 / Lanes;
+    static constexpr std::uint32_t Rop = Truth << 16;
+    static constexpr bool NeedS = ((Truth >> 2) & 0x33) != (Truth & 0x33);
+    static constexpr bool NeedD = Masked || ((Truth >> 1) & 0x55) != (Truth & 0x55);
+
+    V Pat[Parts];
+    V Mask[Parts];
+
+    inline __attribute__((always_inline)) void LoadRow(const std::uint32_t* PatRow,
+                                                       const std::uint32_t* MaskRow) {
+        for (int K = 0; K < Parts; ++K) {
+            Pat[K] = Load<V>(PatRow + K * Lanes);
+            if constexpr (Masked)
+                Mask[K] = Load<V>(MaskRow + K * Lanes);
+        }
+    }
+
+    inline __attribute__((always_inline)) void Run(std::uint32_t* D, const std::uint32_t* S) const {
+        for (int K = 0; K < Parts; ++K) {
+            const V SV = NeedS ? Load<V>(S + K * Lanes) : V{};
+            const V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
+            V R = Evaluate<Truth, V>(Pat[K], SV, DV);
+            if constexpr (Masked)
+                R = DV ^ ((R ^ DV) & Mask[K]);
+            Store<V>(D + K * Lanes, R);
+        }
+    }
+};
+
+template <unsigned Truth, bool Masked, class V>
+inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRopJob& Ref) {
+    using TC = TChunk<Truth, Masked, V>;
+    const Rtl::RasterKernels::TRopJob Job = Ref; // locals: stores to pixels cannot touch them
+    const std::ptrdiff_t Width = Job.Width;
+    for (int Row = 0; Row < Job.Height; ++Row) {
+        std::uint32_t* D = Job.Dst + Row * Job.DstStride;
+        const std::uint32_t* S = TC::NeedS ? Job.Src + Row * Job.SrcStride : nullptr;
+        const int PatOffset = (Row & Job.PatternRowMask) * 8;
+        const std::uint32_t* PatRow = Job.Pattern + PatOffset;
+        const std::uint32_t* MaskRow = Masked ? Job.Mask + PatOffset : nullptr;
+        TC Chunk;
+        Chunk.LoadRow(PatRow, MaskRow);
+        std::ptrdiff_t X = 0;
+        for (; X + 16 <= Width; X += 16) {
+            Chunk.Run(D + X, TC::NeedS ? S + X : nullptr);
+            Chunk.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+        }
+        if (X + 8 <= Width) {
+            Chunk.Run(D + X, TC::NeedS ? S + X : nullptr);
+            X += 8;
+        }
+        for (; X < Width; ++X) {
+            const std::uint32_t SV = TC::NeedS ? S[X] : 0;
+            const std::uint32_t DV = D[X];
+            std::uint32_t R = Evaluate<Truth, std::uint32_t>(PatRow[X & 7], SV, DV);
+            if constexpr (Masked)
+                R = DV ^ ((R ^ DV) & MaskRow[X & 7]);
+            D[X] = R;
+        }
+    }
+}
+
+template <unsigned Truth, bool Masked> void Kernel(const Rtl::RasterKernels::TRopJob& Job) {
+    RunJob<Truth, Masked, TVector>(Job);
+}
+
+template <std::size_t... I>
+constexpr Rtl::RasterKernels::TRopKernelTable MakeTable(std::index_sequence<I...>) {
+    return {{&Kernel<unsigned(I), false>...}, {&Kernel<unsigned(I), true>...}};
+}

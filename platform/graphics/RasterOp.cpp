@@ -1,0 +1,303 @@
+// The raster-operation engine: the reference evaluator, the pattern, and the front end that turns
+// a blit into a kernel job (copy and overlap handled here, everything else in the kernel tables).
+
+#include "graphics/RasterOp.h"
+
+#include "graphics/RasterKernels.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Rtl {
+
+namespace {
+
+constexpr std::uint32_t PixelMask = 0x00FFFFFFu;
+
+std::atomic<bool>& FastPathsFlag() {
+    static std::atomic<bool> Flag{[] {
+        const char* Value = std::getenv("MIRAGE_ROP_FASTPATHS");
+        return !(Value && std::strcmp(Value, "0") == 0);
+    }()};
+    return Flag;
+}
+
+// The pattern pixel at surface (X, Y), and whether the pattern writes there at all.
+struct TPatternPixel {
+    std::uint32_t P = 0;
+    bool Writes = true;
+};
+
+TPatternPixel PatternAt(const TPattern& Pattern, int X, int Y) {
+    switch (Pattern.Brush.Kind) {
+    case TBrushState::TKind::Solid:
+        return {Pattern.Brush.Pixel & PixelMask, true};
+    case TBrushState::TKind::Null:
+        return {0, true};
+    case TBrushState::TKind::Hatched:
+        break;
+    }
+    if (TPattern::HatchBit(Pattern.Brush.Hatch, X, Y))
+        return {Pattern.Brush.Pixel & PixelMask, true};
+    if (Pattern.BkOpaque)
+        return {Pattern.BkPixel & PixelMask, true};
+    return {0, false};
+}
+
+// One row of the hatch tile as eight bits, bit i for column i.
+std::uint8_t HatchRow(int Hatch, int Y) {
+    std::uint8_t Bits = 0;
+    for (int X = 0; X < 8; ++X)
+        Bits |= std::uint8_t(TPattern::HatchBit(Hatch, X, Y) ? 1u << X : 0u);
+    return Bits;
+}
+
+// Does the memory of rectangle A of surface SA meet that of rectangle B of SB?
+bool SpansMeet(const TSurface& SA, int AX, int AY, const TSurface& SB, int BX, int BY, int Width,
+               int Height) {
+    auto Span = [Width, Height](const TSurface& S, int X, int Y, const std::uint32_t*& Lo,
+                                const std::uint32_t*& Hi) {
+        const std::uint32_t* First = S.Row(Y) + X;
+        const std::uint32_t* Last = S.Row(Y + Height - 1) + X;
+        Lo = First < Last ? First : Last;
+        Hi = (First < Last ? Last : First) + Width;
+    };
+    const std::uint32_t *ALo, *AHi, *BLo, *BHi;
+    Span(SA, AX, AY, ALo, AHi);
+    Span(SB, BX, BY, BLo, BHi);
+    return ALo < BHi && BLo < AHi;
+}
+
+// Cuts R to the destination and the source surfaces, moving the source origin along.
+bool ClipJob(const TSurface& Dst, TRect& R, const TSurface* Src, int& SrcX, int& SrcY) {
+    TRect C = IntersectRect(R, Dst.Bounds());
+    if (Src) {
+        const int DX = SrcX - R.Left, DY = SrcY - R.Top;
+        C = IntersectRect(C, Src->Bounds().Offset(-DX, -DY));
+        SrcX = C.Left + DX;
+        SrcY = C.Top + DY;
+    }
+    R = C;
+    return !R.IsEmpty();
+}
+
+} // namespace
+
+bool TPattern::HatchBit(int Hatch, int X, int Y) {
+    const int CX = X & 7, CY = Y & 7;
+    const bool Horizontal = CY == 3;
+    const bool Vertical = CX == 3;
+    const bool Forward = CX == CY;      // top left to bottom right
+    const bool Backward = CX + CY == 7; // bottom left to top right
+    switch (Hatch) {
+    case HS_HORIZONTAL:
+        return Horizontal;
+    case HS_VERTICAL:
+        return Vertical;
+    case HS_FDIAGONAL:
+        return Forward;
+    case HS_BDIAGONAL:
+        return Backward;
+    case HS_CROSS:
+        return Horizontal || Vertical;
+    case HS_DIAGCROSS:
+        return Forward || Backward;
+    default:
+        return false;
+    }
+}
+
+bool RopFastPathsEnabled() {
+    return FastPathsFlag().load(std::memory_order_relaxed);
+}
+
+void SetRopFastPaths(bool Enabled) {
+    FastPathsFlag().store(Enabled, std::memory_order_relaxed);
+}
+
+void RopBltReference(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int SrcX,
+                     int SrcY, const TPattern& Pattern, std::uint32_t Rop) {
+    const bool NeedS = RopNeedsSource(Rop);
+    const bool NeedP = RopNeedsPattern(Rop);
+    if (Dst.IsEmpty() || (NeedS && (!Src || Src->IsEmpty())))
+        return;
+    TRect R = Rect;
+    if (!ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
+        return;
+    const int W = R.Width(), H = R.Height();
+    // The whole source is read before anything is written.
+    std::vector<std::uint32_t> Source;
+    if (NeedS) {
+        Source.resize(std::size_t(W) * std::size_t(H));
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
+                Source[std::size_t(Y) * W + X] = Src->At(SrcX + X, SrcY + Y);
+    }
+    const std::uint8_t Truth = RopTruthTable(Rop);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            std::uint32_t& D = Dst.At(R.Left + X, R.Top + Y);
+            TPatternPixel P;
+            if (NeedP) {
+                P = PatternAt(Pattern, R.Left + X, R.Top + Y);
+                if (!P.Writes)
+                    continue;
+            }
+            const std::uint32_t S = NeedS ? Source[std::size_t(Y) * W + X] : 0;
+            D = RopReference(Truth, P.P, S, D);
+        }
+}
+
+void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int SrcX, int SrcY,
+            const TPattern& Pattern, std::uint32_t Rop) {
+    if (!RopFastPathsEnabled()) {
+        RopBltReference(Dst, Rect, Src, SrcX, SrcY, Pattern, Rop);
+        return;
+    }
+    const std::uint8_t Truth = RopTruthTable(Rop);
+    const bool NeedS = RopNeedsSource(Rop);
+    const bool NeedP = RopNeedsPattern(Rop);
+    if (Dst.IsEmpty() || (NeedS && (!Src || Src->IsEmpty())))
+        return;
+    TRect R = Rect;
+    if (!ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
+        return;
+    const int W = R.Width(), H = R.Height();
+
+    RasterKernels::TRopJob Job;
+    Job.Dst = Dst.Row(R.Top) + R.Left;
+    Job.DstStride = Dst.Stride;
+    Job.Width = W;
+    Job.Height = H;
+
+    // The source, and the order of rows that reads every source pixel before it is overwritten.
+    std::vector<std::uint32_t> Snapshot;
+    bool Overlap = false;
+    bool BottomUp = false;
+    if (NeedS) {
+        Job.Src = Src->Row(SrcY) + SrcX;
+        Job.SrcStride = Src->Stride;
+        Overlap = SpansMeet(Dst, R.Left, R.Top, *Src, SrcX, SrcY, W, H);
+        if (Overlap) {
+            const bool SameSurface = Src->Bits == Dst.Bits && Src->Stride == Dst.Stride;
+            if (SameSurface && SrcY < R.Top) {
+                BottomUp = true;
+            } else if (SameSurface && (SrcY > R.Top || SrcX == R.Left)) {
+                // Top-down reads each row before it is written; the same rectangle is in place.
+            } else if (Truth == 0xCC && SameSurface) {
+                // Rows onto themselves, shifted sideways: memmove below.
+            } else {
+                Snapshot.resize(std::size_t(W) * std::size_t(H));
+                for (int Y = 0; Y < H; ++Y)
+                    std::memcpy(&Snapshot[std::size_t(Y) * W], Src->Row(SrcY + Y) + SrcX,
+                                std::size_t(W) * sizeof(std::uint32_t));
+                Job.Src = Snapshot.data();
+                Job.SrcStride = W;
+                Overlap = false;
+            }
+        }
+    }
+    if (BottomUp) {
+        Job.Dst += Job.DstStride * (H - 1);
+        Job.DstStride = -Job.DstStride;
+        Job.Src += Job.SrcStride * (H - 1);
+        Job.SrcStride = -Job.SrcStride;
+    }
+
+    if (Truth == 0xCC) {
+        const std::size_t Bytes = std::size_t(W) * sizeof(std::uint32_t);
+        if (!Overlap && Job.DstStride == W && Job.SrcStride == W) {
+            std::memcpy(Job.Dst, Job.Src, Bytes * std::size_t(H));
+            return;
+        }
+        for (int Y = 0; Y < H; ++Y) {
+            std::uint32_t* D = Job.Dst + Y * Job.DstStride;
+            const std::uint32_t* S = Job.Src + Y * Job.SrcStride;
+            if (Overlap)
+                std::memmove(D, S, Bytes);
+            else
+                std::memcpy(D, S, Bytes);
+        }
+        return;
+    }
+
+    // The pattern rows in the order the job visits them, each rotated to the job's first column.
+    alignas(32) std::uint32_t PatternRows[64];
+    alignas(32) std::uint32_t MaskRows[64];
+    bool Masked = false;
+    Job.Pattern = PatternRows;
+    Job.Mask = MaskRows;
+    if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Hatched) {
+        const std::uint32_t Fore = Pattern.Brush.Pixel & PixelMask;
+        const std::uint32_t Back = Pattern.BkPixel & PixelMask;
+        Masked = !Pattern.BkOpaque;
+        const int Shift = R.Left & 7;
+        for (int K = 0; K < 8; ++K) {
+            const int Y = BottomUp ? R.Bottom - 1 - K : R.Top + K;
+            const unsigned Bits = HatchRow(Pattern.Brush.Hatch, Y);
+            for (int I = 0; I < 8; ++I) {
+                const bool On = (Bits >> ((Shift + I) & 7)) & 1u;
+                PatternRows[K * 8 + I] = On ? Fore : Back;
+                MaskRows[K * 8 + I] = On || !Masked ? ~0u : 0u;
+            }
+        }
+        Job.PatternRowMask = 7;
+    } else {
+        std::uint32_t P = 0;
+        if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Solid)
+            P = Pattern.Brush.Pixel & PixelMask;
+        for (int I = 0; I < 8; ++I)
+            PatternRows[I] = P;
+        Job.PatternRowMask = 0;
+        // One long row when the rows lie end to end.
+        if (Job.DstStride == W && (!NeedS || Job.SrcStride == W) && !Overlap) {
+            Job.Width = std::ptrdiff_t(W) * H;
+            Job.Height = 1;
+        }
+    }
+
+    const RasterKernels::TRopKernelTable& Kernels = RasterKernels::ActiveKernels();
+    (Masked ? Kernels.Masked : Kernels.Plain)[Truth](Job);
+}
+
+namespace RasterKernels {
+
+namespace {
+
+const TRopKernelTable& BestKernels() {
+    static const TRopKernelTable& Table = []() -> const TRopKernelTable& {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? Avx2Kernels() : BaselineKernels();
+    }();
+    return Table;
+}
+
+std::atomic<const TRopKernelTable*>& ActiveTable() {
+    static std::atomic<const TRopKernelTable*> Table{&BestKernels()};
+    return Table;
+}
+
+} // namespace
+
+const TRopKernelTable& ActiveKernels() {
+    return *ActiveTable().load(std::memory_order_relaxed);
+}
+
+} // namespace RasterKernels
+
+void SetRopKernelSet(TRopKernelSet Set) {
+    RasterKernels::ActiveTable().store(Set == TRopKernelSet::Baseline
+                                           ? &RasterKernels::BaselineKernels()
+                                           : &RasterKernels::BestKernels(),
+                                       std::memory_order_relaxed);
+}
+
+TRopKernelSet RopKernelSet() {
+    return &RasterKernels::ActiveKernels() == &RasterKernels::BestKernels()
+               ? TRopKernelSet::Best
+               : TRopKernelSet::Baseline;
+}
+
+} // namespace Rtl
