@@ -4,6 +4,7 @@ namespace MiraCtrl {
 
 void RegisterClasses() {
     Rtl::RegisterClass(TMirageLabel::StaticClassInfo());
+    Rtl::RegisterClass(TMirageButton::StaticClassInfo());
 }
 
 } // namespace MiraCtrl

@@ -3,6 +3,7 @@
 // them on the component palette.
 
 #include "controls/CopyMode.h"
+#include "controls/MirageButton.h"
 #include "controls/MirageLabel.h"
 
 namespace MiraCtrl {

@@ -1,6 +1,7 @@
 #include "core/Component.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Rtl {
 
@@ -16,7 +17,20 @@ const TClassInfo& TComponent::StaticClassInfo() {
     return Info;
 }
 
+namespace {
+std::unordered_set<const TComponent*>& LiveComponents() {
+    static std::unordered_set<const TComponent*> Set;
+    return Set;
+}
+} // namespace
+
+TComponent* FindLiveComponent(std::intptr_t Address) {
+    auto* C = reinterpret_cast<TComponent*>(Address);
+    return LiveComponents().count(C) ? C : nullptr;
+}
+
 TComponent::TComponent(TComponent* AOwner) : FAlive(std::make_shared<bool>(true)) {
+    LiveComponents().insert(this);
     if (AOwner)
         AOwner->InsertComponent(this);
 }
@@ -35,6 +49,7 @@ TComponent::~TComponent() {
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
+    LiveComponents().erase(this);
 }
 
 void TComponent::BeforeDestruction() {

@@ -129,6 +129,10 @@ private:
     std::shared_ptr<bool> FAlive;
 };
 
+// The live component at Address, or nullptr when none lives there: for message parameters that
+// carry a reference, which a sender could fill with anything.
+TComponent* FindLiveComponent(std::intptr_t Address);
+
 inline TFreeTracker::TFreeTracker(const TComponent* C) : FAlive(C ? C->FAlive : nullptr) {}
 
 } // namespace Rtl

@@ -82,7 +82,7 @@ TEST_F(TFormFixture, RepaintPaintsBeforeItReturnsWithAFreshBackgroundBeneath) {
     F.Update();
     Over->ResetPaintCounts();
     TColor Once = At(F, 12, 12);
-    EXPECT_EQ(Once, TColor(0xFF0000 ^ 0x00FFFF00 & 0xFFFFFF));
+    EXPECT_EQ(Once, TColor(0xFF0000 ^ (0x00FFFF00 & 0xFFFFFF)));
     for (int I = 0; I < 3; ++I)
         Over->Repaint();
     EXPECT_EQ(Over->PaintCounts().Repaints, 3);
