@@ -102,7 +102,20 @@ struct TInstanceEqual {
     }
 };
 
-enum : std::uint8_t { kfBold = 1, kfItalic = 2, kfMono = 4 };
+enum : std::uint8_t { kfBold = 1, kfItalic = 2, kfFixed = 4, kfMono = 8 };
+
+std::uint8_t FlagsOf(const TFont& Font) {
+    std::uint8_t Flags = 0;
+    if (Font.HasStyle(TFontStyle::fsBold))
+        Flags |= kfBold;
+    if (Font.HasStyle(TFontStyle::fsItalic))
+        Flags |= kfItalic;
+    if (Font.Pitch() == TFontPitch::fpFixed)
+        Flags |= kfFixed;
+    if (Font.Quality() == TFontQuality::fqNonAntialiased)
+        Flags |= kfMono;
+    return Flags;
+}
 
 struct TResolved {
     TFaceEntry* Face = nullptr;
@@ -131,19 +144,13 @@ public:
     }
 
     TFontInstance& Instance(const TFont& Font) {
-        std::uint8_t Flags = 0;
-        if (Font.HasStyle(TFontStyle::fsBold))
-            Flags |= kfBold;
-        if (Font.HasStyle(TFontStyle::fsItalic))
-            Flags |= kfItalic;
-        if (Font.Quality() == TFontQuality::fqNonAntialiased)
-            Flags |= kfMono;
+        std::uint8_t Flags = FlagsOf(Font);
         TInstanceKeyView Key{Font.Name(), Font.Height(), Flags};
         if (FLast && TInstanceEqual{}(FLast->first, Key))
             return *FLast->second;
         auto It = FInstances.find(Key);
         if (It == FInstances.end()) {
-            const TResolved& R = Resolve(Font.Name(), Flags & kfBold, Flags & kfItalic);
+            const TResolved& R = Resolve(Font.Name(), Flags);
             auto Inst = std::make_unique<TFontInstance>(R.Face, Font.Height(), Flags & kfMono,
                                                         R.SyntheticBold, R.SyntheticItalic);
             It =
@@ -154,23 +161,41 @@ public:
         return *It->second;
     }
 
-    const TResolved& Resolve(const std::string& Name, bool Bold, bool Italic) {
+    // Flags: kfBold, kfItalic and kfFixed count, the rest is ignored.
+    const TResolved& Resolve(const std::string& Name, std::uint8_t Flags) {
+        Flags &= kfBold | kfItalic | kfFixed;
         std::string Key = Name;
         Key += '\0';
-        Key += char('0' + (Bold ? 1 : 0) + (Italic ? 2 : 0));
+        Key += char('0' + Flags);
         auto It = FResolved.find(Key);
         if (It != FResolved.end())
             return It->second;
-        return FResolved.emplace(std::move(Key), ResolveUncached(Name, Bold, Italic)).first->second;
+        return FResolved.emplace(std::move(Key), ResolveUncached(Name, Flags)).first->second;
     }
 
 private:
     struct TMatch {
         std::string File;
         int Index = 0;
-        int Weight = FC_WEIGHT_REGULAR;
-        int Slant = FC_SLANT_ROMAN;
+        bool SameFamily = false; // the font found is of the family asked for
+        bool Monospaced = false;
     };
+
+    static bool IsBoldFace(FT_Face F) {
+        if (F->style_flags & FT_STYLE_FLAG_BOLD)
+            return true;
+        auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+        return Os2 && Os2->version != 0xFFFF && Os2->usWeightClass >= 600;
+    }
+    static bool IsItalicFace(FT_Face F) {
+        if (F->style_flags & FT_STYLE_FLAG_ITALIC)
+            return true;
+        auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+        if (Os2 && Os2->version != 0xFFFF && (Os2->fsSelection & ((1u << 0) | (1u << 9))))
+            return true; // italic or oblique
+        auto* Post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(F, FT_SFNT_POST));
+        return Post && Post->italicAngle != 0;
+    }
 
     bool Match(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
         if (!FConfig)
@@ -196,10 +221,14 @@ private:
             Out.File = reinterpret_cast<const char*>(File);
             if (FcPatternGetInteger(Found, FC_INDEX, 0, &Out.Index) != FcResultMatch)
                 Out.Index = 0;
-            if (FcPatternGetInteger(Found, FC_WEIGHT, 0, &Out.Weight) != FcResultMatch)
-                Out.Weight = FC_WEIGHT_REGULAR;
-            if (FcPatternGetInteger(Found, FC_SLANT, 0, &Out.Slant) != FcResultMatch)
-                Out.Slant = FC_SLANT_ROMAN;
+            FcChar8* Name = nullptr;
+            Out.SameFamily = false;
+            for (int I = 0; FcPatternGetString(Found, FC_FAMILY, I, &Name) == FcResultMatch; ++I)
+                if (SameNameIgnoringCase(reinterpret_cast<const char*>(Name), Family))
+                    Out.SameFamily = true;
+            int Spacing = FC_PROPORTIONAL;
+            Out.Monospaced = FcPatternGetInteger(Found, FC_SPACING, 0, &Spacing) == FcResultMatch &&
+                             Spacing >= FC_MONO;
         }
         FcPatternDestroy(Found);
         return Ok;
@@ -223,26 +252,39 @@ private:
         return Result;
     }
 
-    TResolved ResolveUncached(const std::string& Name, bool Bold, bool Italic) {
+    TResolved ResolveUncached(const std::string& Name, std::uint8_t Flags) {
+        bool Bold = Flags & kfBold, Italic = Flags & kfItalic;
         TResolved R;
         TMatch M;
-        if (Match(FamilyFor(Name), Bold, Italic, M) ||
-            Match(std::string(DefaultFamily), Bold, Italic, M)) {
+        bool Found = Match(FamilyFor(Name), Bold, Italic, M);
+        // A name that is not installed falls back by pitch: fixed asks for a monospaced face
+        // where fontconfig's stand-in is proportional.
+        if ((Flags & kfFixed) && !(Found && (M.SameFamily || M.Monospaced))) {
+            TMatch Mono;
+            if (Match("monospace", Bold, Italic, Mono)) {
+                M = Mono;
+                Found = true;
+            }
+        }
+        if (Found || Match(std::string(DefaultFamily), Bold, Italic, M)) {
             R.File = M.File;
             R.Face = OpenFace(M.File, M.Index);
-            R.SyntheticBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
-            R.SyntheticItalic = Italic && M.Slant == FC_SLANT_ROMAN;
         }
         if (!R.Face) {
             for (const char* File : LastResortFiles) {
                 if (TFaceEntry* F = OpenFace(File, 0)) {
                     R.File = File;
                     R.Face = F;
-                    R.SyntheticBold = Bold;
-                    R.SyntheticItalic = Italic;
                     break;
                 }
             }
+        }
+        // Where the family has no bold or italic face, the regular one is emboldened or slanted.
+        // The face itself says what it is (fontconfig reports the weight asked for when it
+        // recommends synthesis).
+        if (R.Face) {
+            R.SyntheticBold = Bold && !IsBoldFace(R.Face->Face);
+            R.SyntheticItalic = Italic && !IsItalicFace(R.Face->Face);
         }
         return R;
     }
@@ -441,8 +483,8 @@ TFontInstance& FontInstance(const TFont& Font) {
     return Engine().Instance(Font);
 }
 
-const std::string& ResolveFile(const std::string& Name, bool Bold, bool Italic) {
-    const TResolved& R = Engine().Resolve(Name, Bold, Italic);
+const std::string& ResolveFile(const TFont& Font) {
+    const TResolved& R = Engine().Resolve(Font.Name(), FlagsOf(Font));
     return R.Face ? R.Face->File : R.File;
 }
 

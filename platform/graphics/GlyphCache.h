@@ -84,10 +84,10 @@ private:
 };
 
 // The instance that draws Font. Resolves the name (alias table, then fontconfig) and opens the
-// face only the first time a combination of name, height, bold, italic and mono is seen.
+// face only the first time a combination of name, height, bold, italic, pitch and mono is seen.
 TFontInstance& FontInstance(const TFont& Font);
 
-// The file a family name with the given style resolves to (cached).
-const std::string& ResolveFile(const std::string& Name, bool Bold, bool Italic);
+// The file Font's name, style and pitch resolve to (cached).
+const std::string& ResolveFile(const TFont& Font);
 
 } // namespace Rtl::Detail

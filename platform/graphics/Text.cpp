@@ -141,8 +141,7 @@ void RenderText(const TSurface& Surface, const TRect& Clip, int X, int Y, std::s
 }
 
 std::string ResolveFontFile(const TFont& Font) {
-    return Detail::ResolveFile(Font.Name(), Font.HasStyle(TFontStyle::fsBold),
-                               Font.HasStyle(TFontStyle::fsItalic));
+    return Detail::ResolveFile(Font);
 }
 
 } // namespace Rtl

@@ -227,6 +227,15 @@ TEST(TextTest, NamesResolveToInstalledFiles) {
         std::string File = ResolveFontFile(MakeFont(Name, -11));
         EXPECT_TRUE(std::filesystem::exists(File)) << "'" << Name << "' -> '" << File << "'";
     }
+    // An unknown name falls back by pitch; an installed one is taken whatever the pitch says.
+    TFont Fixed = MakeFont("No Such Font At All", -11);
+    Fixed.SetPitch(TFontPitch::fpFixed);
+    EXPECT_EQ(MeasureText(Fixed, "iiii").cx, MeasureText(Fixed, "MMMM").cx);
+    TFont Variable = MakeFont("No Such Font At All", -11);
+    EXPECT_LT(MeasureText(Variable, "iiii").cx, MeasureText(Variable, "MMMM").cx);
+    TFont Named = MakeFont("Liberation Sans", -11);
+    Named.SetPitch(TFontPitch::fpFixed);
+    EXPECT_EQ(BaseName(ResolveFontFile(Named)), "LiberationSans-Regular.ttf");
 }
 
 TEST(TextTest, NegativeHeightIsTheEm) {
@@ -409,6 +418,32 @@ TEST(TextTest, BoldIsWiderAndInkier) {
     RenderText(B.Surface, B.Surface.Bounds(), 0, 0, "Hello", Bold, Black);
     EXPECT_GT(B.Ink().Width(), A.Ink().Width());
     EXPECT_GT(B.InkCount(), A.InkCount());
+}
+
+TEST(TextTest, MissingBoldAndItalicFacesAreSynthesised) {
+    // A family with a single, regular face (from the larger DejaVu set).
+    const std::string Family = "DejaVu Math TeX Gyre";
+    if (BaseName(ResolveFontFile(MakeFont(Family, -16))) != "DejaVuMathTeXGyre.ttf")
+        GTEST_SKIP() << Family << " is not installed";
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    const TFontStyles Italic = FontStyleBit(TFontStyle::fsItalic);
+    auto Draw = [&](TFontStyles Style) {
+        TPaper P(120, 30, White);
+        RenderText(P.Surface, P.Surface.Bounds(), 2, 0, "Hill", MakeFont(Family, -16, Style),
+                   Black);
+        return P;
+    };
+    const TPaper Regular = Draw(0);
+    const TPaper Emboldened = Draw(Bold);
+    const TPaper Slanted = Draw(Italic);
+    EXPECT_GT(Emboldened.InkCount(), Regular.InkCount() * 11 / 10);
+    EXPECT_GT(MeasureText(MakeFont(Family, -16, Bold), "Hill").cx,
+              MeasureText(MakeFont(Family, -16), "Hill").cx);
+    EXPECT_NE(Slanted.Pixels, Regular.Pixels);
+    // Slanting leans the tops to the right and keeps the advances.
+    EXPECT_GT(Slanted.Ink().Right, Regular.Ink().Right);
+    EXPECT_EQ(MeasureText(MakeFont(Family, -16, Italic), "Hill").cx,
+              MeasureText(MakeFont(Family, -16), "Hill").cx);
 }
 
 TEST(TextTest, UnderlineAndStrikeOutSpanTheText) {
