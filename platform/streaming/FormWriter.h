@@ -1,0 +1,40 @@
+#pragma once
+// Components to the object tree: the published properties of each component in declaration
+// order (a base class's first), defaults and stored rules applied, sub-objects (Font) as dotted
+// properties, then the children that GetChildren lists, in z-order.
+
+#include "base/TypInfo.h"
+#include "core/Component.h"
+#include "streaming/ObjectTree.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Rtl {
+
+struct TFormWriteOptions {
+    // Write every property that has a getter, defaults and stored rules notwithstanding.
+    bool IncludeDefaults = false;
+};
+
+// The tree of Root and everything written inside it. Raises EWriteError for a class whose
+// properties cannot be written (sub-objects nested without end).
+TFormObject ComponentToTree(TComponent& Root, const TFormWriteOptions& Options = {});
+
+// The published properties of one object (a component or a sub-object), names prefixed with
+// Prefix ("Font."), appended to Out. Root names component references.
+void WriteObjectProperties(TObject& Object, const std::string& Prefix, TComponent* Root,
+                           std::vector<TFormProperty>& Out, const TFormWriteOptions& Options = {});
+
+// The value the writer streams for one property, or nothing when it leaves it out (default
+// value, stored rule, unnamed handler, nil reference). Class-kind properties give nothing:
+// their sub-properties are written instead.
+std::optional<TFormValue> PropertyValue(const TPropInfo& Prop, TObject& Object, TComponent* Root,
+                                        const TFormWriteOptions& Options = {});
+
+// How a component reference is written: its name when Root owns it (or is it), "Form2.Edit1"
+// for a component of another named owner.
+std::string ComponentReferenceName(const TComponent& Component, const TComponent* Root);
+
+} // namespace Rtl

@@ -1,0 +1,450 @@
+#include "streaming/Parser.h"
+
+#include "base/TypInfo.h"
+#include "streaming/StreamUtil.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace Rtl {
+
+namespace {
+
+bool IsIdentStart(char C) {
+    return std::isalpha(static_cast<unsigned char>(C)) || C == '_';
+}
+bool IsIdentChar(char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
+}
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+int HexValue(char C) {
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+std::string CharName(char C) {
+    auto U = static_cast<unsigned char>(C);
+    if (U >= 0x20 && U < 0x7F)
+        return std::string("'") + C + "'";
+    return "#" + std::to_string(U);
+}
+
+// A decimal number with at most four decimals, exactly, in units of 1/10000.
+bool ParseCurrencyUnits(std::string_view S, std::int64_t& Units) {
+    bool Neg = !S.empty() && S[0] == '-';
+    if (Neg)
+        S.remove_prefix(1);
+    std::size_t Dot = S.find('.');
+    std::string_view IntPart = S.substr(0, Dot);
+    std::string_view Frac = Dot == std::string_view::npos ? std::string_view() : S.substr(Dot + 1);
+    if (IntPart.empty() || Frac.size() > 4)
+        return false;
+    unsigned __int128 V = 0;
+    for (char C : IntPart) {
+        if (!IsDigit(C))
+            return false;
+        V = V * 10 + unsigned(C - '0');
+        if (V > (unsigned __int128)std::numeric_limits<std::int64_t>::max())
+            return false;
+    }
+    for (std::size_t I = 0; I < 4; ++I) {
+        char C = I < Frac.size() ? Frac[I] : '0';
+        if (!IsDigit(C))
+            return false;
+        V = V * 10 + unsigned(C - '0');
+    }
+    if (V > (unsigned __int128)std::numeric_limits<std::int64_t>::max())
+        return false;
+    Units = Neg ? -std::int64_t(V) : std::int64_t(V);
+    return true;
+}
+
+} // namespace
+
+std::string TToken::Describe() const {
+    switch (Kind) {
+    case TTokenKind::EndOfFile:
+        return "end of file";
+    case TTokenKind::Symbol:
+        return CharName(Symbol);
+    case TTokenKind::Ident:
+        return "identifier '" + Text + "'";
+    case TTokenKind::Integer:
+        return "integer " + Text;
+    case TTokenKind::Float:
+        return "number " + Text;
+    case TTokenKind::String:
+        return "string";
+    case TTokenKind::Binary:
+        return "binary data";
+    }
+    return "token";
+}
+
+TFormParser::TFormParser(std::string_view Text, std::string FileName, const TFormLimits& Limits)
+    : FText(Text), FFileName(std::move(FileName)), FLimits(Limits) {
+    Next();
+}
+
+bool TFormParser::IsKeyword(std::string_view Word) const {
+    return FToken.Kind == TTokenKind::Ident && SameText(FToken.Text, Word);
+}
+
+void TFormParser::ExpectSymbol(char C) {
+    if (!IsSymbol(C))
+        Expected(std::string("'") + C + "'");
+    Next();
+}
+
+std::string TFormParser::ExpectIdent(std::string_view What) {
+    if (FToken.Kind != TTokenKind::Ident)
+        Expected(What);
+    std::string S = FToken.Text;
+    Next();
+    return S;
+}
+
+void TFormParser::Error(const std::string& Message) const {
+    ErrorAt(FToken.Pos, Message);
+}
+
+void TFormParser::ErrorAt(const TSourcePos& Pos, const std::string& Message) const {
+    StreamUtil::Fail<EParserError>(FFileName, Pos, Message);
+}
+
+void TFormParser::Expected(std::string_view What) const {
+    Error("expected " + std::string(What) + ", found " + FToken.Describe());
+}
+
+TSourcePos TFormParser::Here() const {
+    TSourcePos P;
+    P.Line = FLine;
+    P.Column = FColumn;
+    P.Offset = std::int64_t(FPos);
+    return P;
+}
+
+void TFormParser::Advance() {
+    char C = FText[FPos++];
+    if (C == '\n' || (C == '\r' && Peek() != '\n')) {
+        ++FLine;
+        FColumn = 1;
+    } else if (C == '\r') {
+        // The '\n' that follows ends the line.
+    } else if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) {
+        ++FColumn; // columns count characters, not UTF-8 bytes
+    }
+}
+
+void TFormParser::SkipBlanks() {
+    while (!AtEnd()) {
+        char C = Peek();
+        if (C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f' || C == '\v')
+            Advance();
+        else if ((C == '\0' || C == '\x1A') && FPos + 1 == FText.size())
+            Advance(); // a terminating NUL or end-of-file mark
+        else
+            break;
+    }
+}
+
+void TFormParser::Next() {
+    SkipBlanks();
+    FToken = TToken();
+    FToken.Pos = Here();
+    if (AtEnd()) {
+        FToken.Kind = TTokenKind::EndOfFile;
+        return;
+    }
+    char C = Peek();
+    if (IsIdentStart(C)) {
+        std::size_t Start = FPos;
+        while (!AtEnd() && IsIdentChar(Peek()))
+            Advance();
+        FToken.Kind = TTokenKind::Ident;
+        FToken.Text = std::string(FText.substr(Start, FPos - Start));
+        if (FToken.Text.size() > 255)
+            Error("identifier longer than 255 characters");
+        return;
+    }
+    if (IsDigit(C) || (C == '-' && IsDigit(Peek(1)))) {
+        ReadNumber();
+        return;
+    }
+    if (C == '$') {
+        ReadHexNumber();
+        return;
+    }
+    if (C == '\'' || C == '#') {
+        ReadString();
+        return;
+    }
+    if (C == '{') {
+        ReadBinary();
+        return;
+    }
+    switch (C) {
+    case '=':
+    case ':':
+    case '[':
+    case ']':
+    case ',':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '+':
+    case '.':
+        Advance();
+        FToken.Kind = TTokenKind::Symbol;
+        FToken.Symbol = C;
+        return;
+    default:
+        break;
+    }
+    if (static_cast<unsigned char>(C) >= 0x80) {
+        // Report the whole character.
+        std::size_t End = FPos + 1;
+        while (End < FText.size() && (static_cast<unsigned char>(FText[End]) & 0xC0) == 0x80)
+            ++End;
+        Error("unexpected character '" + std::string(FText.substr(FPos, End - FPos)) + "'");
+    }
+    Error("unexpected character " + CharName(C));
+}
+
+void TFormParser::ReadNumber() {
+    std::size_t Start = FPos;
+    if (Peek() == '-')
+        Advance();
+    while (IsDigit(Peek()))
+        Advance();
+    bool IsFloat = false;
+    bool SeenDot = false;
+    bool SeenExp = false;
+    // The fraction and exponent: digits, one '.', an exponent mark and its sign.
+    while (true) {
+        char C = Peek();
+        if (C == '.' && !SeenDot && !SeenExp) {
+            SeenDot = IsFloat = true;
+            Advance();
+        } else if ((C == 'e' || C == 'E') && !SeenExp &&
+                   (IsDigit(Peek(1)) || ((Peek(1) == '-' || Peek(1) == '+') && IsDigit(Peek(2))))) {
+            SeenExp = IsFloat = true;
+            Advance();
+            if (Peek() == '-' || Peek() == '+')
+                Advance();
+        } else if (IsDigit(C) && IsFloat) {
+            Advance();
+        } else {
+            break;
+        }
+    }
+    std::string_view Number = FText.substr(Start, FPos - Start);
+    char Suffix = 0;
+    char S = Peek();
+    if (S == 's' || S == 'S' || S == 'c' || S == 'C' || S == 'd' || S == 'D' || S == 'f' ||
+        S == 'F') {
+        if (!IsIdentChar(Peek(1))) {
+            Suffix = char(std::tolower(static_cast<unsigned char>(S)));
+            if (Suffix == 'f')
+                Suffix = 0;
+            IsFloat = true;
+            Advance();
+        }
+    }
+    if (IsIdentChar(Peek()))
+        Error("invalid number '" + std::string(FText.substr(Start, FPos - Start + 1)) + "'");
+    FToken.Text = std::string(FText.substr(Start, FPos - Start));
+    const char* First = Number.data();
+    const char* Last = Number.data() + Number.size();
+    if (!IsFloat) {
+        FToken.Kind = TTokenKind::Integer;
+        auto R = std::from_chars(First, Last, FToken.Int);
+        if (R.ec == std::errc::result_out_of_range)
+            Error("integer " + FToken.Text + " out of range");
+        if (R.ec != std::errc() || R.ptr != Last)
+            Error("invalid number '" + FToken.Text + "'");
+        return;
+    }
+    FToken.Kind = TTokenKind::Float;
+    FToken.FloatSuffix = Suffix;
+    bool Ok = false;
+    if (Suffix == 'c') {
+        std::int64_t Units = 0;
+        if (ParseCurrencyUnits(Number, Units)) {
+            FToken.Float = static_cast<long double>(Units) / 10000;
+            FToken.Int = Units;
+            return;
+        }
+    }
+    if (Suffix == 's') {
+        float F = 0;
+        auto R = std::from_chars(First, Last, F);
+        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
+        FToken.Float = F;
+    } else if (Suffix == 'd') {
+        double D = 0;
+        auto R = std::from_chars(First, Last, D);
+        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
+        FToken.Float = D;
+    } else {
+        long double V = 0;
+        auto R = std::from_chars(First, Last, V);
+        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
+        FToken.Float = V;
+    }
+    if (!Ok)
+        Error("invalid number '" + FToken.Text + "'");
+    if (Suffix == 'c') {
+        long double Scaled = FToken.Float * 10000;
+        if (!(Scaled > -9.2e18L && Scaled < 9.2e18L))
+            Error("currency value " + FToken.Text + " out of range");
+        FToken.Int = static_cast<std::int64_t>(Scaled < 0 ? Scaled - 0.5L : Scaled + 0.5L);
+    }
+}
+
+void TFormParser::ReadHexNumber() {
+    std::size_t Start = FPos;
+    Advance(); // '$'
+    std::uint64_t V = 0;
+    int Digits = 0;
+    while (HexValue(Peek()) >= 0) {
+        if (++Digits > 16)
+            Error("integer " + std::string(FText.substr(Start, FPos - Start + 1)) +
+                  "... out of range");
+        V = (V << 4) | std::uint64_t(HexValue(Peek()));
+        Advance();
+    }
+    if (Digits == 0 || IsIdentChar(Peek()))
+        Error("invalid hexadecimal number '" + std::string(FText.substr(Start, FPos - Start + 1)) +
+              "'");
+    FToken.Kind = TTokenKind::Integer;
+    FToken.Text = std::string(FText.substr(Start, FPos - Start));
+    // Sixteen digits are a 64-bit pattern, as the library reads them.
+    FToken.Int = static_cast<std::int64_t>(V);
+}
+
+void TFormParser::ReadString() {
+    std::vector<char16_t> Units;
+    std::size_t Bytes = 0; // an upper bound of the UTF-8 size
+    auto Check = [&] {
+        if (Bytes > FLimits.MaxStringBytes)
+            Error("string longer than " + std::to_string(FLimits.MaxStringBytes) + " bytes");
+    };
+    while (true) {
+        char C = Peek();
+        if (C == '\'') {
+            TSourcePos Open = Here();
+            Advance();
+            std::size_t Start = FPos;
+            std::string Piece;
+            while (true) {
+                if (AtEnd() || Peek() == '\n' || Peek() == '\r')
+                    ErrorAt(Open, "unterminated string");
+                if (Peek() == '\'') {
+                    if (Peek(1) == '\'') {
+                        Piece.append(FText.substr(Start, FPos - Start + 1));
+                        Advance();
+                        Advance();
+                        Start = FPos;
+                        continue;
+                    }
+                    break;
+                }
+                Advance();
+            }
+            Piece.append(FText.substr(Start, FPos - Start));
+            Advance(); // closing quote
+            Bytes += Piece.size();
+            Check();
+            for (char16_t U : StreamUtil::Utf8ToUtf16(Piece))
+                Units.push_back(U);
+        } else if (C == '#') {
+            TSourcePos At = Here();
+            Advance();
+            std::uint32_t V = 0;
+            int Digits = 0;
+            if (Peek() == '$') {
+                Advance();
+                while (HexValue(Peek()) >= 0) {
+                    V = V * 16 + std::uint32_t(HexValue(Peek()));
+                    if (V > 0x10FFFF)
+                        ErrorAt(At, "character code out of range");
+                    ++Digits;
+                    Advance();
+                }
+            } else {
+                while (IsDigit(Peek())) {
+                    V = V * 10 + std::uint32_t(Peek() - '0');
+                    if (V > 0x10FFFF)
+                        ErrorAt(At, "character code out of range");
+                    ++Digits;
+                    Advance();
+                }
+            }
+            if (Digits == 0)
+                ErrorAt(At, "expected a character code after '#'");
+            if (V >= 0x10000) {
+                V -= 0x10000;
+                Units.push_back(char16_t(0xD800 + (V >> 10)));
+                Units.push_back(char16_t(0xDC00 + (V & 0x3FF)));
+            } else {
+                Units.push_back(char16_t(V));
+            }
+            Bytes += 3;
+            Check();
+        } else {
+            break;
+        }
+    }
+    FToken.Kind = TTokenKind::String;
+    FToken.Str = StreamUtil::Utf16ToUtf8(Units);
+    if (FToken.Str.size() > FLimits.MaxStringBytes)
+        Error("string longer than " + std::to_string(FLimits.MaxStringBytes) + " bytes");
+}
+
+void TFormParser::ReadBinary() {
+    TSourcePos Open = Here();
+    Advance(); // '{'
+    std::vector<std::uint8_t> Out;
+    int High = -1;
+    while (true) {
+        if (AtEnd())
+            ErrorAt(Open, "unterminated binary data");
+        char C = Peek();
+        if (C == '}')
+            break;
+        if (C == ' ' || C == '\t' || C == '\r' || C == '\n') {
+            Advance();
+            continue;
+        }
+        int H = HexValue(C);
+        if (H < 0)
+            ErrorAt(Here(), "invalid character " + CharName(C) + " in binary data");
+        if (High < 0) {
+            High = H;
+        } else {
+            Out.push_back(std::uint8_t(High * 16 + H));
+            High = -1;
+            if (Out.size() > FLimits.MaxBinaryBytes)
+                ErrorAt(Open, "binary data longer than " + std::to_string(FLimits.MaxBinaryBytes) +
+                                  " bytes");
+        }
+        Advance();
+    }
+    if (High >= 0)
+        ErrorAt(Open, "binary data has an odd number of hex digits");
+    Advance(); // '}'
+    FToken.Kind = TTokenKind::Binary;
+    FToken.Bytes = std::move(Out);
+}
+
+} // namespace Rtl

@@ -1,0 +1,473 @@
+#include "streaming/TextForm.h"
+
+#include "base/TypInfo.h"
+#include "streaming/Parser.h"
+#include "streaming/StreamUtil.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Rtl {
+
+std::string DecodeFormText(std::string_view Bytes) {
+    auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
+    if (Bytes.size() >= 3 && Byte(0) == 0xEF && Byte(1) == 0xBB && Byte(2) == 0xBF)
+        return std::string(Bytes.substr(3));
+    if (Bytes.size() >= 2 &&
+        ((Byte(0) == 0xFF && Byte(1) == 0xFE) || (Byte(0) == 0xFE && Byte(1) == 0xFF))) {
+        bool Little = Byte(0) == 0xFF;
+        std::vector<char16_t> Units;
+        for (std::size_t I = 2; I + 1 < Bytes.size(); I += 2)
+            Units.push_back(Little ? char16_t(Byte(I) | (Byte(I + 1) << 8))
+                                   : char16_t((Byte(I) << 8) | Byte(I + 1)));
+        return StreamUtil::Utf16ToUtf8(Units);
+    }
+    if (StreamUtil::IsValidUtf8(Bytes))
+        return std::string(Bytes);
+    return StreamUtil::Cp1252ToUtf8(Bytes);
+}
+
+namespace {
+
+class TTextReader {
+public:
+    TTextReader(std::string_view Text, const std::string& FileName, const TFormLimits& Limits)
+        : FParser(Text, FileName, Limits), FLimits(Limits) {}
+
+    TFormObject ReadRoot() {
+        TFormObject Root = ReadObject(1);
+        if (FParser.Token().Kind != TTokenKind::EndOfFile)
+            FParser.Expected("end of file");
+        return Root;
+    }
+
+private:
+    bool AtObjectKeyword() const {
+        return FParser.IsKeyword("object") || FParser.IsKeyword("inherited") ||
+               FParser.IsKeyword("inline");
+    }
+
+    void CheckDepth(int Depth) {
+        if (Depth > FLimits.MaxDepth)
+            FParser.Error("nesting deeper than " + std::to_string(FLimits.MaxDepth) + " levels");
+    }
+
+    TFormObject ReadObject(int Depth) {
+        CheckDepth(Depth);
+        TFormObject Obj;
+        Obj.Pos = FParser.Token().Pos;
+        if (FParser.IsKeyword("inherited"))
+            Obj.Flags |= ffInherited;
+        else if (FParser.IsKeyword("inline"))
+            Obj.Flags |= ffInline;
+        else if (!FParser.IsKeyword("object"))
+            FParser.Expected("'object'");
+        if (++FObjects > FLimits.MaxObjects)
+            FParser.Error("more than " + std::to_string(FLimits.MaxObjects) + " objects");
+        FParser.Next();
+        std::string First = FParser.ExpectIdent("an object name or class name");
+        if (FParser.IsSymbol(':')) {
+            FParser.Next();
+            Obj.Name = std::move(First);
+            Obj.ClassName = FParser.ExpectIdent("a class name");
+        } else {
+            Obj.ClassName = std::move(First);
+        }
+        if (FParser.IsSymbol('[')) {
+            FParser.Next();
+            if (FParser.Token().Kind != TTokenKind::Integer)
+                FParser.Expected("a child position");
+            Obj.ChildPos = FParser.Token().Int;
+            Obj.Flags |= ffChildPos;
+            FParser.Next();
+            FParser.ExpectSymbol(']');
+        }
+        while (FParser.Token().Kind == TTokenKind::Ident && !AtObjectKeyword() &&
+               !FParser.IsKeyword("end"))
+            Obj.Properties.push_back(ReadProperty(Depth));
+        while (AtObjectKeyword())
+            Obj.Children.push_back(ReadObject(Depth + 1));
+        if (!FParser.IsKeyword("end")) {
+            if (FParser.Token().Kind == TTokenKind::Ident)
+                FParser.Error("expected 'end', found identifier '" + FParser.Token().Text +
+                              "' (properties come before the child objects)");
+            FParser.Expected("'end'");
+        }
+        FParser.Next();
+        return Obj;
+    }
+
+    TFormProperty ReadProperty(int Depth) {
+        TFormProperty P;
+        P.Pos = FParser.Token().Pos;
+        P.Name = FParser.ExpectIdent("a property name");
+        while (FParser.IsSymbol('.')) {
+            FParser.Next();
+            P.Name += '.';
+            P.Name += FParser.ExpectIdent("a property name after '.'");
+        }
+        FParser.ExpectSymbol('=');
+        P.Value = ReadValue(Depth + 1);
+        return P;
+    }
+
+    TFormValue ReadValue(int Depth) {
+        CheckDepth(Depth);
+        const TToken& T = FParser.Token();
+        TFormValue V;
+        TSourcePos Pos = T.Pos;
+        switch (T.Kind) {
+        case TTokenKind::Integer:
+            V = TFormValue::Integer(T.Int);
+            FParser.Next();
+            break;
+        case TTokenKind::Float:
+            switch (T.FloatSuffix) {
+            case 's':
+                V = TFormValue::Single(static_cast<float>(T.Float));
+                break;
+            case 'c':
+                V = TFormValue::Currency(T.Int);
+                break;
+            case 'd':
+                V = TFormValue::Date(static_cast<double>(T.Float));
+                break;
+            default:
+                V = TFormValue::Extended(T.Float);
+                break;
+            }
+            FParser.Next();
+            break;
+        case TTokenKind::String: {
+            std::string S = T.Str;
+            FParser.Next();
+            while (FParser.IsSymbol('+')) {
+                FParser.Next();
+                if (FParser.Token().Kind != TTokenKind::String)
+                    FParser.Expected("a string after '+'");
+                S += FParser.Token().Str;
+                if (S.size() > FLimits.MaxStringBytes)
+                    FParser.Error("string longer than " + std::to_string(FLimits.MaxStringBytes) +
+                                  " bytes");
+                FParser.Next();
+            }
+            V = TFormValue::String(std::move(S));
+            break;
+        }
+        case TTokenKind::Binary:
+            V = TFormValue::Binary(T.Bytes);
+            FParser.Next();
+            break;
+        case TTokenKind::Ident: {
+            std::string S = T.Text;
+            FParser.Next();
+            while (FParser.IsSymbol('.')) {
+                FParser.Next();
+                S += '.';
+                S += FParser.ExpectIdent("an identifier after '.'");
+            }
+            if (SameText(S, "False"))
+                V = TFormValue::Boolean(false);
+            else if (SameText(S, "True"))
+                V = TFormValue::Boolean(true);
+            else if (SameText(S, "nil"))
+                V = TFormValue::Nil();
+            else if (SameText(S, "Null"))
+                V = TFormValue::Null();
+            else
+                V = TFormValue::Ident(std::move(S));
+            break;
+        }
+        case TTokenKind::Symbol:
+            if (T.Symbol == '[') {
+                V = ReadSet();
+            } else if (T.Symbol == '(') {
+                V = ReadList(Depth);
+            } else if (T.Symbol == '<') {
+                V = ReadCollection(Depth);
+            } else {
+                FParser.Expected("a value");
+            }
+            break;
+        case TTokenKind::EndOfFile:
+            FParser.Expected("a value");
+        }
+        V.Pos = Pos;
+        return V;
+    }
+
+    TFormValue ReadSet() {
+        FParser.Next(); // '['
+        std::vector<std::string> Elements;
+        if (!FParser.IsSymbol(']')) {
+            while (true) {
+                const TToken& T = FParser.Token();
+                if (T.Kind == TTokenKind::Ident || T.Kind == TTokenKind::Integer)
+                    Elements.push_back(T.Text);
+                else
+                    FParser.Expected("a set element");
+                FParser.Next();
+                if (FParser.IsSymbol(']'))
+                    break;
+                if (!FParser.IsSymbol(','))
+                    FParser.Expected("',' or ']'");
+                FParser.Next();
+            }
+        }
+        FParser.Next(); // ']'
+        return TFormValue::Set(std::move(Elements));
+    }
+
+    TFormValue ReadList(int Depth) {
+        FParser.Next(); // '('
+        std::vector<TFormValue> Items;
+        while (!FParser.IsSymbol(')')) {
+            if (FParser.Token().Kind == TTokenKind::EndOfFile)
+                FParser.Expected("')'");
+            Items.push_back(ReadValue(Depth + 1));
+        }
+        FParser.Next(); // ')'
+        return TFormValue::List(std::move(Items));
+    }
+
+    TFormValue ReadCollection(int Depth) {
+        FParser.Next(); // '<'
+        std::vector<TFormCollectionItem> Items;
+        while (!FParser.IsSymbol('>')) {
+            if (!FParser.IsKeyword("item"))
+                FParser.Expected("'item' or '>'");
+            CheckDepth(Depth + 1);
+            TFormCollectionItem Item;
+            Item.Pos = FParser.Token().Pos;
+            FParser.Next();
+            if (FParser.IsSymbol('[')) {
+                FParser.Next();
+                if (FParser.Token().Kind != TTokenKind::Integer)
+                    FParser.Expected("an item index");
+                Item.Index = FParser.Token().Int;
+                FParser.Next();
+                FParser.ExpectSymbol(']');
+            }
+            while (FParser.Token().Kind == TTokenKind::Ident && !FParser.IsKeyword("end"))
+                Item.Properties.push_back(ReadProperty(Depth + 1));
+            if (!FParser.IsKeyword("end"))
+                FParser.Expected("'end'");
+            FParser.Next();
+            Items.push_back(std::move(Item));
+        }
+        FParser.Next(); // '>'
+        return TFormValue::Collection(std::move(Items));
+    }
+
+    TFormParser FParser;
+    TFormLimits FLimits;
+    std::size_t FObjects = 0;
+};
+
+// Writing.
+
+std::string Indent(int Level) {
+    return std::string(std::size_t(Level) * 2, ' ');
+}
+
+// Shortest text that reads back as the same value, always with a '.' so it stays a float:
+// "1.5", "2.0", "1.0E-5".
+template <class F> std::string FloatText(F V) {
+    char Buf[64];
+    auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
+    std::string S(Buf, R.ptr);
+    if (!std::isfinite(V))
+        return S; // not representable in the format; written as the library would show it
+    std::string Exp;
+    std::size_t E = S.find_first_of("eE");
+    if (E != std::string::npos) {
+        int X = std::stoi(S.substr(E + 1));
+        Exp = "E" + std::to_string(X);
+        S.erase(E);
+    }
+    if (S.find('.') == std::string::npos)
+        S += ".0";
+    return S + Exp;
+}
+
+std::string CurrencyText(std::int64_t Units) {
+    bool Neg = Units < 0;
+    unsigned __int128 U = Neg ? (unsigned __int128)(-(Units + 1)) + 1 : (unsigned __int128)Units;
+    std::uint64_t IntPart = std::uint64_t(U / 10000);
+    unsigned Frac = unsigned(U % 10000);
+    std::string F = std::to_string(Frac + 10000).substr(1);
+    while (F.size() > 1 && F.back() == '0')
+        F.pop_back();
+    return (Neg ? "-" : "") + std::to_string(IntPart) + "." + F;
+}
+
+void WriteString(std::string& Out, const std::string& S, int Level) {
+    constexpr std::size_t LineLength = 64;
+    std::vector<char16_t> U = StreamUtil::Utf8ToUtf16(S);
+    std::size_t L = U.size();
+    if (L == 0) {
+        Out += "''";
+        return;
+    }
+    auto Printable = [](char16_t C) { return C >= 0x20 && C < 0x7F && C != '\''; };
+    if (L > LineLength)
+        Out += "\n" + Indent(Level + 1);
+    std::size_t I = 0;
+    std::size_t K = 0; // where the current line's part began
+    while (I < L) {
+        bool Break = false;
+        if (Printable(U[I])) {
+            std::size_t J = I;
+            do {
+                ++I;
+            } while (I < L && Printable(U[I]) && I - K < LineLength);
+            if (I - K >= LineLength)
+                Break = true;
+            Out += '\'';
+            for (std::size_t N = J; N < I; ++N)
+                Out += char(U[N]);
+            Out += '\'';
+        } else {
+            Out += '#';
+            Out += std::to_string(unsigned(U[I]));
+            ++I;
+            if (I - K >= LineLength)
+                Break = true;
+        }
+        if (Break && I < L) {
+            Out += " +\n" + Indent(Level + 1);
+            K = I;
+        }
+    }
+}
+
+void WriteValue(std::string& Out, const TFormValue& V, int Level);
+
+void WriteProperties(std::string& Out, const std::vector<TFormProperty>& Props, int Level) {
+    for (const TFormProperty& P : Props) {
+        Out += Indent(Level) + P.Name + " = ";
+        WriteValue(Out, P.Value, Level);
+        Out += '\n';
+    }
+}
+
+void WriteValue(std::string& Out, const TFormValue& V, int Level) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    switch (V.Kind) {
+    case TFormValueKind::Null:
+        Out += "Null";
+        break;
+    case TFormValueKind::Integer:
+        Out += std::to_string(V.Int);
+        break;
+    case TFormValueKind::Extended:
+        Out += FloatText(V.Float);
+        break;
+    case TFormValueKind::Single:
+        Out += FloatText(static_cast<float>(V.Float)) + "s";
+        break;
+    case TFormValueKind::Currency:
+        Out += CurrencyText(V.Int) + "c";
+        break;
+    case TFormValueKind::Date:
+        Out += FloatText(static_cast<double>(V.Float)) + "d";
+        break;
+    case TFormValueKind::String:
+        WriteString(Out, V.Str, Level);
+        break;
+    case TFormValueKind::Ident:
+        Out += V.Str;
+        break;
+    case TFormValueKind::False:
+        Out += "False";
+        break;
+    case TFormValueKind::True:
+        Out += "True";
+        break;
+    case TFormValueKind::Nil:
+        Out += "nil";
+        break;
+    case TFormValueKind::Set:
+        Out += '[';
+        for (std::size_t I = 0; I < V.Elements.size(); ++I) {
+            if (I)
+                Out += ", ";
+            Out += V.Elements[I];
+        }
+        Out += ']';
+        break;
+    case TFormValueKind::Binary:
+        Out += '{';
+        for (std::size_t I = 0; I < V.Bytes.size(); ++I) {
+            if (I % 32 == 0)
+                Out += "\n" + Indent(Level + 1);
+            Out += Hex[V.Bytes[I] >> 4];
+            Out += Hex[V.Bytes[I] & 15];
+        }
+        Out += '}';
+        break;
+    case TFormValueKind::List:
+        Out += '(';
+        for (const TFormValue& Item : V.Items) {
+            Out += "\n" + Indent(Level + 1);
+            WriteValue(Out, Item, Level + 1);
+        }
+        Out += ')';
+        break;
+    case TFormValueKind::Collection:
+        Out += '<';
+        for (const TFormCollectionItem& Item : V.CollectionItems) {
+            Out += "\n" + Indent(Level + 1) + "item";
+            if (Item.Index)
+                Out += " [" + std::to_string(*Item.Index) + "]";
+            Out += '\n';
+            WriteProperties(Out, Item.Properties, Level + 2);
+            Out += Indent(Level + 1) + "end";
+        }
+        Out += '>';
+        break;
+    }
+}
+
+void WriteObject(std::string& Out, const TFormObject& Obj, int Level) {
+    Out += Indent(Level);
+    if (Obj.Flags & ffInline)
+        Out += "inline ";
+    else if (Obj.Flags & ffInherited)
+        Out += "inherited ";
+    else
+        Out += "object ";
+    if (!Obj.Name.empty())
+        Out += Obj.Name + ": ";
+    Out += Obj.ClassName;
+    if (Obj.Flags & ffChildPos)
+        Out += " [" + std::to_string(Obj.ChildPos) + "]";
+    Out += '\n';
+    WriteProperties(Out, Obj.Properties, Level + 1);
+    for (const TFormObject& Child : Obj.Children)
+        WriteObject(Out, Child, Level + 1);
+    Out += Indent(Level) + "end\n";
+}
+
+} // namespace
+
+TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName,
+                          const TFormLimits& Limits) {
+    std::string Text = DecodeFormText(Bytes);
+    TTextReader Reader(Text, FileName, Limits);
+    return Reader.ReadRoot();
+}
+
+std::string FormTreeToText(const TFormObject& Root) {
+    std::string Out;
+    WriteObject(Out, Root, 0);
+    return Out;
+}
+
+std::string FormValueToText(const TFormValue& Value, int Level) {
+    std::string Out;
+    WriteValue(Out, Value, Level);
+    return Out;
+}
+
+} // namespace Rtl

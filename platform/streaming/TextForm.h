@@ -1,0 +1,36 @@
+#pragma once
+// The text encoding of form files:
+//
+//   object Form1: TForm1
+//     Caption = 'Hello'
+//     Font.Style = [fsBold]
+//     object Label1: TLabel
+//       Left = 8
+//     end
+//   end
+
+#include "streaming/ObjectTree.h"
+
+#include <string>
+#include <string_view>
+
+namespace Rtl {
+
+// The text of a form file as UTF-8: a UTF-8 or UTF-16 byte-order mark is honoured and dropped;
+// text without one is taken as UTF-8 when it is valid UTF-8, else as Windows-1252.
+std::string DecodeFormText(std::string_view Bytes);
+
+// Parses a text form file (any of the encodings DecodeFormText accepts). Raises EParserError
+// ("file.dfm:3:7: expected '=', found ...") on malformed input.
+TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName = {},
+                          const TFormLimits& Limits = {});
+
+// Writes the tree in the library's text layout: two spaces per level, strings split at 64
+// characters with '+', non-printable and non-ASCII characters as #nnn (UTF-16 code units),
+// binary data 32 bytes per line.
+std::string FormTreeToText(const TFormObject& Root);
+
+// The text of one value as the writer puts it after "Name = " at nesting level Level.
+std::string FormValueToText(const TFormValue& Value, int Level = 0);
+
+} // namespace Rtl
