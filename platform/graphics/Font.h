@@ -14,7 +14,9 @@ namespace Rtl {
 
 enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = std::uint8_t; // bit set of TFontStyle
-constexpr TFontStyles FontStyleBit(TFontStyle S) { return TFontStyles(1u << unsigned(S)); }
+constexpr TFontStyles FontStyleBit(TFontStyle S) {
+    return TFontStyles(1u << unsigned(S));
+}
 
 enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 enum class TFontQuality : std::uint8_t {

@@ -20,6 +20,7 @@ struct TPngImage {
 void WritePng(const std::string& FileName, const TSurface& Surface);
 std::vector<std::uint8_t> EncodePng(const TSurface& Surface);
 TPngImage ReadPng(const std::string& FileName);
-TPngImage DecodePng(const std::uint8_t* Data, std::size_t Size, const std::string& Name = "<memory>");
+TPngImage DecodePng(const std::uint8_t* Data, std::size_t Size,
+                    const std::string& Name = "<memory>");
 
 } // namespace Rtl
