@@ -91,7 +91,7 @@ void TBitmap::SetSize(int Width, int Height) {
     std::vector<std::uint32_t> Pixels = AllocatePixels(Width, Height, WhitePixel);
     // What the old picture and the new size share is kept, as the library's bitmap keeps it.
     const int KeepW = std::min(Width, FSurface.Width), KeepH = std::min(Height, FSurface.Height);
-    if (!FSurface.IsEmpty())
+    if (KeepW > 0 && KeepH > 0 && !FSurface.IsEmpty())
         for (int Y = 0; Y < KeepH; ++Y)
             std::memcpy(Pixels.data() + std::size_t(Y) * std::size_t(Width), FSurface.Row(Y),
                         std::size_t(KeepW) * sizeof(std::uint32_t));
