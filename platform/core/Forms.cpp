@@ -69,8 +69,7 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Property(ControlProps::Font())
             .Bool(
                 "OldCreateOrder", [](const TForm& F) { return F.OldCreateOrder(); },
-                [](TForm& F, std::int64_t V) { F.SetOldCreateOrder(V != 0); }, false)
-            .Property(ControlProps::ParentFont())
+                [](TForm& F, std::int64_t V) { F.SetOldCreateOrder(V != 0); })
             .Int(
                 "PixelsPerInch", [](const TForm& F) { return F.PixelsPerInch(); },
                 [](TForm& F, std::int64_t V) { F.SetPixelsPerInch(int(V)); })

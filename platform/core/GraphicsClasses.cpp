@@ -101,7 +101,7 @@ const TClassInfo& TFont::StaticClassInfo() {
             .Stored([](const TFont&) { return false; })
             .SetOf(
                 "Style", FontStyleEnum(), [](const TFont& F) { return F.Style(); },
-                [](TFont& F, std::int64_t V) { F.SetStyle(TFontStyles(V)); }, 0)
+                [](TFont& F, std::int64_t V) { F.SetStyle(TFontStyles(V)); })
             .Enum(
                 "Quality", FontQualityEnum(), [](const TFont& F) { return int(F.Quality()); },
                 [](TFont& F, std::int64_t V) { F.SetQuality(TFontQuality(V)); },

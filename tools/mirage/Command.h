@@ -38,5 +38,7 @@ private:
 };
 
 int RunDemo(const std::vector<std::string>& Args);
+int RunRender(const std::vector<std::string>& Args);
+int RunConvert(const std::vector<std::string>& Args);
 
 } // namespace MirageTool

@@ -52,6 +52,18 @@ const std::vector<TCommand>& Commands() {
          "  Builds the demo form: a picture under transparent labels, one for each copy mode.\n"
          "  -o OUT.png   where to write the picture (default demo.png)\n",
          RunDemo},
+        {"render", "paint a form file into a PNG",
+         "usage: mirage render FORM -o OUT.png [--design]\n"
+         "  Reads a text or binary form file, paints the whole form and writes its client area.\n"
+         "  -o OUT.png   the picture to write\n"
+         "  --design     paint as the designer shows the form (csDesigning on every component)\n"
+         "  --save FILE  write the form again as a text form file\n",
+         RunRender},
+        {"convert", "convert a form file between the text and the binary encoding",
+         "usage: mirage convert IN OUT [--text | --binary]\n"
+         "  Converts the encoding alone: no class needs to be known, every object, property and\n"
+         "  value is kept in order. By default into the other encoding.\n",
+         RunConvert},
     };
     return List;
 }

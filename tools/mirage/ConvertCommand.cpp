@@ -1,0 +1,31 @@
+// mirage convert IN OUT [--text | --binary]: a form file from one encoding into the other.
+
+#include "Command.h"
+
+#include "streaming/Streaming.h"
+
+namespace MirageTool {
+
+using namespace Rtl;
+
+int RunConvert(const std::vector<std::string>& Raw) {
+    TArgs Args(Raw, {}, {"--text", "--binary"});
+    if (Args.Positional().size() != 2)
+        throw TUsageError("an input and an output file are needed");
+    if (Args.Has("--text") && Args.Has("--binary"))
+        throw TUsageError("--text and --binary exclude each other");
+    const std::string& In = Args.Positional()[0];
+    std::vector<std::uint8_t> Bytes = ReadFileBytes(In);
+    TFormEncoding To;
+    if (Args.Has("--text"))
+        To = TFormEncoding::Text;
+    else if (Args.Has("--binary"))
+        To = TFormEncoding::Binary;
+    else
+        To = DetectEncoding(Bytes) == TFormEncoding::Text ? TFormEncoding::Binary
+                                                          : TFormEncoding::Text;
+    WriteFileBytes(Args.Positional()[1], ConvertForm(Bytes, To, In));
+    return 0;
+}
+
+} // namespace MirageTool

@@ -1,0 +1,32 @@
+// mirage render FORM -o OUT.png [--design]: paints a form file into a PNG.
+
+#include "Command.h"
+#include "FormFiles.h"
+
+#include "graphics/Png.h"
+#include "streaming/Streaming.h"
+
+#include <iostream>
+
+namespace MirageTool {
+
+using namespace Rtl;
+
+int RunRender(const std::vector<std::string>& Raw) {
+    TArgs Args(Raw, {"-o", "--events", "--save"}, {"--design", "--trace"});
+    if (Args.Positional().size() != 1)
+        throw TUsageError(Args.Positional().empty() ? "a form file is needed"
+                                                    : "only one form file is taken");
+    if (!Args.Has("-o"))
+        throw TUsageError("-o OUT.png is needed");
+    auto Form = LoadForm(Args.Positional()[0]);
+    if (Args.Has("--design"))
+        Form->SetDesigning(true, true);
+    Form->PaintAll();
+    if (Args.Has("--save"))
+        WriteFormFile(*Form, Args.Value("--save"), TFormEncoding::Text);
+    WritePng(Args.Value("-o"), Form->Surface().Pixels());
+    return 0;
+}
+
+} // namespace MirageTool
