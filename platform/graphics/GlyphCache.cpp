@@ -299,9 +299,20 @@ private:
     TInstances::value_type* FLast = nullptr; // the instance asked for last
 };
 
+// Made on first use and released when the runtime's statics go, which is after those of the
+// programs and packages that use it. Text asked for later still works on a new engine.
+TEngine* GEngine = nullptr;
+struct TEngineRelease {
+    ~TEngineRelease() {
+        delete GEngine;
+        GEngine = nullptr;
+    }
+} GEngineRelease;
+
 TEngine& Engine() {
-    static TEngine E;
-    return E;
+    if (!GEngine)
+        GEngine = new TEngine;
+    return *GEngine;
 }
 
 constexpr int DefaultHeight = -11; // a TFont's own default
@@ -321,7 +332,7 @@ const std::string& TFontInstance::File() const {
 TFontInstance::TFontInstance(TFaceEntry* Face, int Height, bool Mono, bool SyntheticBold,
                              bool SyntheticItalic)
     : FFace(Face), FMono(Mono), FSyntheticBold(SyntheticBold), FSyntheticItalic(SyntheticItalic) {
-    FAscii.fill(-1);
+    FLatin1.fill(-1);
     ComputeMetrics(Height);
 }
 
@@ -472,8 +483,8 @@ std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
     }
     auto Slot = std::uint32_t(FGlyphs.size());
     FGlyphs.push_back(G);
-    if (CodePoint < FAscii.size())
-        FAscii[CodePoint] = std::int32_t(Slot);
+    if (CodePoint < FLatin1.size())
+        FLatin1[CodePoint] = std::int32_t(Slot);
     else
         FOther.emplace(CodePoint, Slot);
     return Slot;

@@ -53,8 +53,8 @@ public:
     // The glyph for a code point, rasterised on first use. The coverage pointer stays valid until
     // the next call of Glyph.
     TGlyph Glyph(char32_t CodePoint) {
-        if (CodePoint < FAscii.size()) {
-            std::int32_t I = FAscii[CodePoint];
+        if (CodePoint < FLatin1.size()) {
+            std::int32_t I = FLatin1[CodePoint];
             if (I >= 0)
                 return FGlyphs[std::size_t(I)];
         } else if (auto It = FOther.find(CodePoint); It != FOther.end()) {
@@ -77,8 +77,8 @@ private:
     TTextMetric FMetric;
     TDecoration FUnderline;
     TDecoration FStrikeOut;
-    std::array<std::int32_t, 128> FAscii;
-    std::unordered_map<char32_t, std::uint32_t> FOther;
+    std::array<std::int32_t, 256> FLatin1; // glyph slots of U+0000..U+00FF, -1 if not drawn yet
+    std::unordered_map<char32_t, std::uint32_t> FOther; // slots of the others
     std::vector<TGlyph> FGlyphs;
     std::vector<std::uint8_t> FPool;
 };
