@@ -46,12 +46,46 @@ TPatternPixel PatternAt(const TPattern& Pattern, int X, int Y) {
     return {0, false};
 }
 
-// One row of the hatch tile as eight bits, bit i for column i.
-std::uint8_t HatchRow(int Hatch, int Y) {
-    std::uint8_t Bits = 0;
-    for (int X = 0; X < 8; ++X)
-        Bits |= std::uint8_t(TPattern::HatchBit(Hatch, X, Y) ? 1u << X : 0u);
-    return Bits;
+// The hatch tiles: 1 on the lines. Columns and rows count in surface coordinates modulo 8.
+constexpr bool HatchOn(int Hatch, int X, int Y) {
+    const bool Horizontal = Y == 3;
+    const bool Vertical = X == 3;
+    const bool Forward = X == Y;      // top left to bottom right
+    const bool Backward = X + Y == 7; // bottom left to top right
+    switch (Hatch) {
+    case HS_HORIZONTAL:
+        return Horizontal;
+    case HS_VERTICAL:
+        return Vertical;
+    case HS_FDIAGONAL:
+        return Forward;
+    case HS_BDIAGONAL:
+        return Backward;
+    case HS_CROSS:
+        return Horizontal || Vertical;
+    case HS_DIAGCROSS:
+        return Forward || Backward;
+    default:
+        return false;
+    }
+}
+
+// Each tile as eight rows of eight bits, bit X for column X; a seventh, empty tile for styles
+// that are not hatches.
+struct THatchTiles {
+    std::uint8_t Rows[7][8] = {};
+    constexpr THatchTiles() {
+        for (int Hatch = 0; Hatch < 7; ++Hatch)
+            for (int Y = 0; Y < 8; ++Y)
+                for (int X = 0; X < 8; ++X)
+                    if (HatchOn(Hatch, X, Y))
+                        Rows[Hatch][Y] |= std::uint8_t(1u << X);
+    }
+};
+constexpr THatchTiles HatchTiles;
+
+const std::uint8_t* HatchTile(int Hatch) {
+    return HatchTiles.Rows[Hatch >= HS_HORIZONTAL && Hatch <= HS_DIAGCROSS ? Hatch : 6];
 }
 
 // Does the memory of rectangle A of surface SA meet that of rectangle B of SB?
@@ -86,27 +120,7 @@ bool ClipJob(const TSurface& Dst, TRect& R, const TSurface* Src, int& SrcX, int&
 } // namespace
 
 bool TPattern::HatchBit(int Hatch, int X, int Y) {
-    const int CX = X & 7, CY = Y & 7;
-    const bool Horizontal = CY == 3;
-    const bool Vertical = CX == 3;
-    const bool Forward = CX == CY;      // top left to bottom right
-    const bool Backward = CX + CY == 7; // bottom left to top right
-    switch (Hatch) {
-    case HS_HORIZONTAL:
-        return Horizontal;
-    case HS_VERTICAL:
-        return Vertical;
-    case HS_FDIAGONAL:
-        return Forward;
-    case HS_BDIAGONAL:
-        return Backward;
-    case HS_CROSS:
-        return Horizontal || Vertical;
-    case HS_DIAGCROSS:
-        return Forward || Backward;
-    default:
-        return false;
-    }
+    return HatchOn(Hatch, X & 7, Y & 7);
 }
 
 bool RopFastPathsEnabled() {
@@ -233,14 +247,19 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
         const std::uint32_t Fore = Pattern.Brush.Pixel & PixelMask;
         const std::uint32_t Back = Pattern.BkPixel & PixelMask;
         Masked = !Pattern.BkOpaque;
+        const std::uint32_t Diff = Fore ^ Back;
+        const std::uint32_t Keep = Masked ? 0u : ~0u; // opaque: the pattern writes everywhere
+        const std::uint8_t* Tile = HatchTile(Pattern.Brush.Hatch);
         const int Shift = R.Left & 7;
-        for (int K = 0; K < 8; ++K) {
+        const int Rows = H < 8 ? H : 8;
+        for (int K = 0; K < Rows; ++K) {
             const int Y = BottomUp ? R.Bottom - 1 - K : R.Top + K;
-            const unsigned Bits = HatchRow(Pattern.Brush.Hatch, Y);
+            // The tile row turned so that bit I is column R.Left + I.
+            const unsigned Bits = Tile[Y & 7] * 0x101u >> Shift;
             for (int I = 0; I < 8; ++I) {
-                const bool On = (Bits >> ((Shift + I) & 7)) & 1u;
-                PatternRows[K * 8 + I] = On ? Fore : Back;
-                MaskRows[K * 8 + I] = On || !Masked ? ~0u : 0u;
+                const std::uint32_t On = (Bits & (1u << I)) ? ~0u : 0u;
+                PatternRows[K * 8 + I] = Back ^ (Diff & On);
+                MaskRows[K * 8 + I] = On | Keep;
             }
         }
         Job.PatternRowMask = 7;

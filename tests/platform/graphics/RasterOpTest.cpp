@@ -438,7 +438,8 @@ TEST(RasterOpTest, OverlapReadsTheSourceFirst) {
                 for (TPath Path : {TPath::Reference, TPath::Baseline, TPath::Best}) {
                     TImage Surface(41, 23);
                     Surface.Randomise(Random);
-                    Surface.DC.Brush = HatchBrush(HS_DIAGCROSS, 0x00FFFFFF);
+                    Surface.DC.Brush = HatchBrush(HS_DIAGCROSS, 0x00FFC0FF);
+                    Surface.DC.BkPixel = 0x00400020;
                     Surface.DC.BkMode = OPAQUE;
                     // The expected result reads from an untouched copy.
                     TImage Copy(Surface), Expected(Surface);
