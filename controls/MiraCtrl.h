@@ -5,6 +5,7 @@
 #include "controls/CopyMode.h"
 #include "controls/MirageButton.h"
 #include "controls/MirageLabel.h"
+#include "controls/MiraSpeedBtn.h"
 
 namespace MiraCtrl {
 

@@ -5,6 +5,7 @@
 #include "stdctrls/Label.h"
 #include "stdctrls/Panel.h"
 #include "stdctrls/Shape.h"
+#include "stdctrls/SpeedButton.h"
 
 namespace Rtl {
 namespace {
@@ -16,6 +17,7 @@ struct TStdClasses {
         RegisterClass(TPanel::StaticClassInfo());
         RegisterClass(TShape::StaticClassInfo());
         RegisterClass(TImage::StaticClassInfo());
+        RegisterClass(TSpeedButton::StaticClassInfo());
     }
 } StdClasses;
 
