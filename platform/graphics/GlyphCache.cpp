@@ -354,12 +354,16 @@ void TFontInstance::ComputeMetrics(int Height) {
         if (F->units_per_EM > 0)
             UnitsPerEm = F->units_per_EM;
         auto* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
-        if (Os2 && Os2->version != 0xFFFF && Os2->usWinAscent + Os2->usWinDescent > 0) {
-            WinAscent = Os2->usWinAscent;
-            WinDescent = Os2->usWinDescent;
+        if (Os2 && Os2->version == 0xFFFF)
+            Os2 = nullptr;
+        if (Os2) {
             AvgWidth = Os2->xAvgCharWidth;
             StrikePos = Os2->yStrikeoutPosition;
             StrikeSize = Os2->yStrikeoutSize;
+        }
+        if (Os2 && Os2->usWinAscent + Os2->usWinDescent > 0) {
+            WinAscent = Os2->usWinAscent;
+            WinDescent = Os2->usWinDescent;
         } else if (F->ascender - F->descender > 0) {
             WinAscent = F->ascender;
             WinDescent = -F->descender;
