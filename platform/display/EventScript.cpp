@@ -1,0 +1,450 @@
+#include "display/EventScript.h"
+
+#include "core/Control.h"
+#include "core/Forms.h"
+#include "display/HeadlessBackend.h"
+#include "graphics/Colors.h"
+#include "graphics/Png.h"
+#include "graphics/Text.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace Rtl {
+
+namespace {
+
+using TKind = TScriptEvent::TKind;
+
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t' || C == '\r' || C == '\v' || C == '\f';
+}
+
+std::string_view Trim(std::string_view S) {
+    while (!S.empty() && IsBlank(S.front()))
+        S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back()))
+        S.remove_suffix(1);
+    return S;
+}
+
+// Splits off the first word of S.
+std::string_view NextWord(std::string_view& S) {
+    S = Trim(S);
+    std::size_t End = 0;
+    while (End < S.size() && !IsBlank(S[End]))
+        ++End;
+    std::string_view Word = S.substr(0, End);
+    S.remove_prefix(End);
+    S = Trim(S);
+    return Word;
+}
+
+std::vector<std::string_view> Words(std::string_view S) {
+    std::vector<std::string_view> W;
+    while (!Trim(S).empty())
+        W.push_back(NextWord(S));
+    return W;
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view S) {
+    bool Negative = false;
+    if (!S.empty() && (S[0] == '-' || S[0] == '+')) {
+        Negative = S[0] == '-';
+        S.remove_prefix(1);
+    }
+    int Base = 10;
+    if (!S.empty() && S[0] == '$') {
+        Base = 16;
+        S.remove_prefix(1);
+    } else if (S.size() > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+        Base = 16;
+        S.remove_prefix(2);
+    }
+    if (S.empty())
+        return std::nullopt;
+    std::uint64_t V = 0;
+    auto [End, Err] = std::from_chars(S.data(), S.data() + S.size(), V, Base);
+    if (Err != std::errc() || End != S.data() + S.size())
+        return std::nullopt;
+    if (Base == 16 && !Negative && V <= 0xFFFFFFFFu && V > 0x7FFFFFFFu)
+        return std::int64_t(std::int32_t(std::uint32_t(V))); // $80000005 is a system colour
+    if (V > std::uint64_t(INT64_MAX))
+        return std::nullopt;
+    return Negative ? -std::int64_t(V) : std::int64_t(V);
+}
+
+std::optional<TMouseButton> ParseButton(std::string_view S) {
+    if (SameText(S, "left"))
+        return TMouseButton::mbLeft;
+    if (SameText(S, "right"))
+        return TMouseButton::mbRight;
+    if (SameText(S, "middle"))
+        return TMouseButton::mbMiddle;
+    return std::nullopt;
+}
+
+class TLineParser {
+public:
+    TLineParser(const std::string& Name, int Line) : FName(Name), FLine(Line) {}
+
+    [[noreturn]] void Fail(const std::string& What) const {
+        throw EParserError(FName + ":" + std::to_string(FLine) + ": " + What);
+    }
+
+    int Coordinate(std::string_view S) const {
+        auto V = ParseInteger(S);
+        if (!V || *V < INT32_MIN || *V > INT32_MAX)
+            Fail("'" + std::string(S) + "' is not a coordinate");
+        return int(*V);
+    }
+
+    void Count(const std::vector<std::string_view>& W, std::size_t Want, const char* Usage) const {
+        if (W.size() != Want)
+            Fail(std::string("expected '") + Usage + "'");
+    }
+
+    TScriptEvent Parse(std::string_view Text) const {
+        TScriptEvent E;
+        E.Line = FLine;
+        std::string_view Rest = Text;
+        std::string_view Verb = NextWord(Rest);
+        std::vector<std::string_view> W = Words(Rest);
+        if (Verb == "move") {
+            Count(W, 2, "move X Y");
+            E.Kind = TKind::Move;
+            E.X = Coordinate(W[0]);
+            E.Y = Coordinate(W[1]);
+        } else if (Verb == "down" || Verb == "up") {
+            Count(W, 3, Verb == "down" ? "down left|right|middle X Y" : "up left|right|middle X Y");
+            auto B = ParseButton(W[0]);
+            if (!B)
+                Fail("unknown mouse button '" + std::string(W[0]) + "'");
+            E.Kind = Verb == "down" ? TKind::Down : TKind::Up;
+            E.Button = *B;
+            E.X = Coordinate(W[1]);
+            E.Y = Coordinate(W[2]);
+        } else if (Verb == "click" || Verb == "dblclick") {
+            Count(W, 2, Verb == "click" ? "click X Y" : "dblclick X Y");
+            E.Kind = Verb == "click" ? TKind::Click : TKind::DblClick;
+            E.X = Coordinate(W[0]);
+            E.Y = Coordinate(W[1]);
+        } else if (Verb == "key") {
+            if (W.empty() || W.size() > 2)
+                Fail("expected 'key CHAR [alt]'");
+            E.Kind = TKind::Key;
+            E.Char = KeyChar(W[0]);
+            if (W.size() == 2) {
+                if (!SameText(W[1], "alt"))
+                    Fail("unknown modifier '" + std::string(W[1]) + "'");
+                E.Modifiers = ssAlt;
+            }
+        } else if (Verb == "set") {
+            std::string_view Path = NextWord(Rest);
+            if (Path.empty() || Rest.empty())
+                Fail("expected 'set Name.Property Value'");
+            if (Path.find('.') == std::string_view::npos)
+                Fail("'" + std::string(Path) + "' is not Name.Property");
+            E.Kind = TKind::Set;
+            E.Target = Path;
+            E.Value = Rest;
+        } else if (Verb == "paint") {
+            Count(W, 0, "paint");
+            E.Kind = TKind::Paint;
+        } else if (Verb == "png") {
+            if (Rest.empty())
+                Fail("expected 'png FILE'");
+            E.Kind = TKind::Png;
+            E.Target = Rest;
+        } else if (Verb == "wait") {
+            Count(W, 1, "wait MS");
+            auto V = ParseInteger(W[0]);
+            if (!V || *V < 0 || *V > INT32_MAX)
+                Fail("'" + std::string(W[0]) + "' is not a number of milliseconds");
+            E.Kind = TKind::Wait;
+            E.Milliseconds = std::uint32_t(*V);
+        } else {
+            Fail("unknown event '" + std::string(Verb) + "'");
+        }
+        return E;
+    }
+
+private:
+    char32_t KeyChar(std::string_view S) const {
+        if (SameText(S, "space"))
+            return U' ';
+        std::size_t Pos = 0;
+        char32_t C = Utf8Next(S, Pos);
+        if (Pos != S.size())
+            Fail("'" + std::string(S) + "' is not one character");
+        return C;
+    }
+
+    const std::string& FName;
+    int FLine;
+};
+
+TComponent* FindByName(TComponent& Root, std::string_view Name) {
+    if (SameText(Root.Name(), Name))
+        return &Root;
+    for (int I = 0; I < Root.ComponentCount(); ++I)
+        if (TComponent* Found = FindByName(*Root.Components(I), Name))
+            return Found;
+    return nullptr;
+}
+
+std::string Unquote(std::string_view V) {
+    if (V.size() < 2 || V.front() != '\'' || V.back() != '\'')
+        return std::string(V);
+    std::string Out;
+    V = V.substr(1, V.size() - 2);
+    for (std::size_t I = 0; I < V.size(); ++I) {
+        Out += V[I];
+        if (V[I] == '\'' && I + 1 < V.size() && V[I + 1] == '\'')
+            ++I;
+    }
+    return Out;
+}
+
+std::int64_t SetValue(const TPropInfo& P, std::string_view V) {
+    V = Trim(V);
+    if (V.size() < 2 || V.front() != '[' || V.back() != ']')
+        throw EConvertError("'" + std::string(V) + "' is not a set like [a, b]");
+    V = V.substr(1, V.size() - 2);
+    std::int64_t Bits = 0;
+    while (!Trim(V).empty()) {
+        std::size_t Comma = V.find(',');
+        std::string_view Item = Trim(V.substr(0, Comma));
+        V = Comma == std::string_view::npos ? std::string_view() : V.substr(Comma + 1);
+        auto Ord = P.Enum ? P.Enum->ValueOf(Item) : std::nullopt;
+        if (!Ord)
+            throw EConvertError("'" + std::string(Item) + "' is not an element of " + P.Name);
+        Bits |= std::int64_t(1) << *Ord;
+    }
+    return Bits;
+}
+
+std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
+    switch (P.Kind) {
+    case TPropKind::Boolean:
+        if (SameText(V, "True"))
+            return 1;
+        if (SameText(V, "False"))
+            return 0;
+        throw EConvertError("'" + std::string(V) + "' is not True or False");
+    case TPropKind::Enumeration:
+        if (P.Enum)
+            if (auto Ord = P.Enum->ValueOf(V))
+                return *Ord;
+        throw EConvertError("'" + std::string(V) + "' is not a value of " +
+                            (P.Enum ? P.Enum->TypeName : P.Name));
+    case TPropKind::Set:
+        return SetValue(P, V);
+    case TPropKind::Color:
+        if (P.IdentToInt)
+            if (auto I = P.IdentToInt(V))
+                return *I;
+        if (auto C = IdentToColor(V))
+            return std::int64_t(*C);
+        if (auto I = ParseInteger(V))
+            return *I;
+        throw EConvertError("'" + std::string(V) + "' is not a colour");
+    default:
+        if (P.IdentToInt)
+            if (auto I = P.IdentToInt(V))
+                return *I;
+        if (auto I = ParseInteger(V)) {
+            if (P.Kind == TPropKind::Integer && (*I < INT32_MIN || *I > INT32_MAX))
+                throw EConvertError("'" + std::string(V) + "' does not fit " + P.Name);
+            return *I;
+        }
+        throw EConvertError("'" + std::string(V) + "' is not an integer");
+    }
+}
+
+void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
+    switch (P.Kind) {
+    case TPropKind::Integer:
+    case TPropKind::Int64:
+    case TPropKind::Boolean:
+    case TPropKind::Enumeration:
+    case TPropKind::Set:
+    case TPropKind::Color:
+        if (!P.SetOrd)
+            break;
+        P.SetOrd(Obj, OrdinalValue(P, V));
+        return;
+    case TPropKind::String:
+        if (!P.SetStr)
+            break;
+        P.SetStr(Obj, Unquote(V));
+        return;
+    case TPropKind::Float: {
+        if (!P.SetFloat)
+            break;
+        double D = 0;
+        std::string S(V);
+        auto [End, Err] = std::from_chars(S.data(), S.data() + S.size(), D);
+        if (Err != std::errc() || End != S.data() + S.size())
+            throw EConvertError("'" + S + "' is not a number");
+        P.SetFloat(Obj, D);
+        return;
+    }
+    default:
+        break;
+    }
+    throw EConvertError("property " + P.Name + " cannot be set from a script");
+}
+
+std::string SenderName(TObject* Sender) {
+    auto* C = dynamic_cast<TComponent*>(Sender);
+    if (!C)
+        return "?";
+    return C->Name().empty() ? C->ClassName() : C->Name();
+}
+
+void BindTracer(TComponent& Root, TComponent& C, const std::shared_ptr<std::ostream*>& Out) {
+    for (const TPropInfo* P : C.ClassInfo().AllProperties()) {
+        if (P->Kind != TPropKind::Event || !P->SetEvent)
+            continue;
+        std::string Bound = P->GetEventName ? P->GetEventName(C) : std::string();
+        THandler Chained;
+        if (!Bound.empty())
+            if (const THandler* H = Root.FindHandler(Bound))
+                Chained = *H;
+        P->SetEvent(C, Bound, [Out, Chained](TObject* Sender, const TEventArgs& A) {
+            if (std::ostream* S = *Out) {
+                *S << SenderName(Sender) << ' ' << A.EventName;
+                if (A.Button >= 0)
+                    *S << ' ' << MouseButtonEnum().NameOf(A.Button).value_or("?");
+                if (A.HasPosition)
+                    *S << ' ' << A.X << ' ' << A.Y;
+                *S << std::endl;
+            }
+            if (Chained)
+                Chained(Sender, A);
+        });
+    }
+    for (int I = 0; I < C.ComponentCount(); ++I)
+        BindTracer(Root, *C.Components(I), Out);
+}
+
+} // namespace
+
+TEventScript ParseEventScript(std::string_view Text, const std::string& Name) {
+    TEventScript Script;
+    Script.Name = Name;
+    int Line = 0;
+    while (!Text.empty()) {
+        ++Line;
+        std::size_t End = Text.find('\n');
+        std::string_view Raw = Text.substr(0, End);
+        Text = End == std::string_view::npos ? std::string_view() : Text.substr(End + 1);
+        std::string_view L = Trim(Raw);
+        if (L.empty() || L.front() == '#')
+            continue;
+        Script.Events.push_back(TLineParser(Name, Line).Parse(L));
+    }
+    return Script;
+}
+
+void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value) {
+    std::size_t Dot = Path.find('.');
+    if (Dot == std::string_view::npos)
+        throw EConvertError("'" + std::string(Path) + "' is not Name.Property");
+    std::string_view Name = Path.substr(0, Dot);
+    TComponent* C = FindByName(Root, Name);
+    if (!C)
+        throw EConvertError("no component named " + std::string(Name));
+    TObject* Obj = C;
+    std::string_view Rest = Path.substr(Dot + 1);
+    for (;;) {
+        Dot = Rest.find('.');
+        std::string_view PropName = Rest.substr(0, Dot);
+        const TPropInfo* P = Obj->ClassInfo().FindProperty(PropName);
+        if (!P)
+            throw EConvertError(Obj->ClassName() + " has no property " + std::string(PropName));
+        if (Dot == std::string_view::npos) {
+            WriteProperty(*Obj, *P, Trim(Value));
+            return;
+        }
+        TPersistent* Sub =
+            P->Kind == TPropKind::Class && P->GetObject ? P->GetObject(*Obj) : nullptr;
+        if (!Sub)
+            throw EConvertError("property " + P->Name + " has no properties of its own");
+        Obj = Sub;
+        Rest = Rest.substr(Dot + 1);
+    }
+}
+
+void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
+    for (const TScriptEvent& E : Script.Events) {
+        TCustomForm* Form = Backend.Form();
+        if (!Form)
+            return;
+        try {
+            switch (E.Kind) {
+            case TKind::Move:
+                Backend.Move(E.X, E.Y);
+                break;
+            case TKind::Down:
+                Backend.Press(E.Button, E.X, E.Y);
+                break;
+            case TKind::Up:
+                Backend.Release(E.Button, E.X, E.Y);
+                break;
+            case TKind::Click:
+                Backend.Click(E.X, E.Y);
+                break;
+            case TKind::DblClick:
+                Backend.DblClick(E.X, E.Y);
+                break;
+            case TKind::Key:
+                Backend.Key(E.Char, E.Modifiers);
+                break;
+            case TKind::Set:
+                SetPropertyValue(*Form, E.Target, E.Value);
+                Backend.Router().Recheck();
+                break;
+            case TKind::Paint:
+                Backend.Paint();
+                break;
+            case TKind::Png:
+                Backend.Paint();
+                if (TCustomForm* F = Backend.Form())
+                    WritePng(E.Target, F->Surface().Pixels());
+                break;
+            case TKind::Wait:
+                Backend.Advance(E.Milliseconds);
+                break;
+            }
+        } catch (const EParserError&) {
+            throw;
+        } catch (const std::exception& X) {
+            throw EParserError(Script.Name + ":" + std::to_string(E.Line) + ": " + X.what());
+        }
+    }
+}
+
+void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string& Name,
+                    std::ostream* Trace) {
+    TEventScript Script = ParseEventScript(Text, Name);
+    std::unique_ptr<TEventTracer> Tracer;
+    if (Trace)
+        Tracer = std::make_unique<TEventTracer>(Form, *Trace);
+    THeadlessBackend Backend(Form);
+    Backend.Paint();
+    RunEventScript(Backend, Script);
+    Backend.Run();
+}
+
+TEventTracer::TEventTracer(TComponent& Root, std::ostream& Out)
+    : FOut(std::make_shared<std::ostream*>(&Out)) {
+    BindTracer(Root, Root, FOut);
+}
+
+TEventTracer::~TEventTracer() {
+    *FOut = nullptr;
+}
+
+} // namespace Rtl

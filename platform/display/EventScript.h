@@ -1,0 +1,95 @@
+#pragma once
+// Event scripts: input for a form as text, one event a line, played through a headless backend.
+//
+//   move X Y                      the pointer moves (outside the client area: it leaves)
+//   down left|right|middle X Y    a button goes down at X Y
+//   up left|right|middle X Y      and comes up
+//   click X Y                     a single left click (never the second half of a double one)
+//   dblclick X Y                  a double left click
+//   key CHAR [alt]                a typed character ("space" for a blank), Alt held or not
+//   set Name.Property Value       a published property, through its setter; Name.Font.Height
+//                                 reaches into a sub-object
+//   paint                         the paint cycle runs
+//   png FILE                      the paint cycle runs, then the form's surface is written
+//   wait MS                       the virtual clock moves on
+//   # ...                         a comment; blank lines are skipped
+//
+// Coordinates are in the form's client pixels. The virtual clock moves only with wait (and by
+// the double-click time before each click), so "down left", "up left", "down left" at one place
+// is a double click while "click", "click" are two single ones.
+//
+// Errors raise EParserError naming the script and the line: "script.txt:3: unknown event
+// 'jump'". The whole script is parsed before anything runs; a line that fails while running
+// (an unknown component, a value the property does not take) stops the script there.
+
+#include "base/Events.h"
+#include "core/Component.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Rtl {
+
+class TCustomForm;
+class THeadlessBackend;
+
+struct TScriptEvent {
+    enum class TKind : std::uint8_t { Move, Down, Up, Click, DblClick, Key, Set, Paint, Png, Wait };
+    TKind Kind = TKind::Paint;
+    int Line = 0;
+    TMouseButton Button = TMouseButton::mbLeft;
+    int X = 0;
+    int Y = 0;
+    char32_t Char = 0;
+    TShiftState Modifiers = 0;
+    std::uint32_t Milliseconds = 0;
+    std::string Target; // Set: "Name.Property"; Png: the file
+    std::string Value;  // Set: the value as written
+};
+
+struct TEventScript {
+    std::string Name; // for messages
+    std::vector<TScriptEvent> Events;
+};
+
+TEventScript ParseEventScript(std::string_view Text, const std::string& Name);
+
+// Plays a parsed script on a backend, line by line.
+void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script);
+// Parses and plays a script on Form through a headless backend of its own: the form is painted
+// first (as a window shows it), then every event runs, then what is pending is painted. With
+// Trace, every event property of every component is traced into it while the script runs.
+void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string& Name,
+                    std::ostream* Trace = nullptr);
+
+// Writes a published property given as "Name.Property" (or "Name.Sub.Property") of a component
+// that Root owns (or of Root itself), parsing Value by the property's kind: integers (decimal,
+// $hex, 0xhex, or the property's identifiers), True/False, enumeration names, sets as [a, b],
+// colours by identifier or number, strings bare or 'quoted' with '' for a quote, floats.
+// Raises EConvertError saying what did not fit.
+void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value);
+
+// Binds every event property of Root and of every component it owns (at any depth) to a printer
+// that writes one line per fired event:
+//   MirageButton1 OnClick
+//   MirageButton1 OnMouseDown mbLeft 3 4
+//   MirageButton1 OnMouseMove 5 6
+// A handler that an event was bound to by name and that Root has registered under that name
+// still runs after the line is written; the event keeps its handler name. When the tracer goes,
+// the printers fall silent (the registered handlers keep running).
+class TEventTracer {
+public:
+    TEventTracer(TComponent& Root, std::ostream& Out);
+    ~TEventTracer();
+    TEventTracer(const TEventTracer&) = delete;
+    TEventTracer& operator=(const TEventTracer&) = delete;
+
+private:
+    std::shared_ptr<std::ostream*> FOut;
+};
+
+} // namespace Rtl

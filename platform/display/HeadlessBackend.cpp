@@ -1,0 +1,45 @@
+#include "display/HeadlessBackend.h"
+
+namespace Rtl {
+
+THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
+
+void THeadlessBackend::Move(int X, int Y, TShiftState Modifiers) {
+    Router().PointerMoved(X, Y, Modifiers);
+}
+
+void THeadlessBackend::Press(TMouseButton Button, int X, int Y, TShiftState Modifiers) {
+    Router().ButtonPressed(Button, X, Y, FClock, Modifiers);
+}
+
+void THeadlessBackend::Release(TMouseButton Button, int X, int Y, TShiftState Modifiers) {
+    Router().ButtonReleased(Button, X, Y, FClock, Modifiers);
+}
+
+void THeadlessBackend::Leave() {
+    Router().PointerLeft();
+}
+
+void THeadlessBackend::Click(int X, int Y) {
+    Advance(Router().Timings.DoubleClickTime + 1);
+    Move(X, Y);
+    Press(TMouseButton::mbLeft, X, Y);
+    Release(TMouseButton::mbLeft, X, Y);
+}
+
+void THeadlessBackend::DblClick(int X, int Y) {
+    Click(X, Y);
+    Press(TMouseButton::mbLeft, X, Y);
+    Release(TMouseButton::mbLeft, X, Y);
+}
+
+bool THeadlessBackend::Key(char32_t Char, TShiftState Modifiers) {
+    return Router().KeyTyped(Char, Modifiers);
+}
+
+int THeadlessBackend::Run() {
+    Idle();
+    return 0;
+}
+
+} // namespace Rtl

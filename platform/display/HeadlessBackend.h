@@ -1,0 +1,45 @@
+#pragma once
+// THeadlessBackend: a backend without a window, for tests and event scripts. Its clock is
+// virtual and moves only when told (Advance), so double clicks are a matter of the script, not
+// of the machine's speed. Every call acts at once: the router has delivered everything, and
+// painting requested with Repaint has happened, when it returns; painting requested with
+// Invalidate waits for Idle (or Paint).
+
+#include "display/Backend.h"
+
+namespace Rtl {
+
+class THeadlessBackend : public TBackend {
+public:
+    explicit THeadlessBackend(TCustomForm& Form);
+
+    std::uint32_t Ticks() const override { return FClock; }
+    void Advance(std::uint32_t Milliseconds) { FClock += Milliseconds; }
+
+    // The pointer, in the form's client pixels; a position outside the client area is the
+    // pointer outside the window.
+    void Move(int X, int Y, TShiftState Modifiers = 0);
+    void Press(TMouseButton Button, int X, int Y, TShiftState Modifiers = 0);
+    void Release(TMouseButton Button, int X, int Y, TShiftState Modifiers = 0);
+    void Leave();
+    // A single click: the clock first moves past the double-click time, so the press never
+    // pairs with an earlier one; then a move there, a press and a release of the left button.
+    void Click(int X, int Y);
+    // A double click: a single click, then a second press and release at the same time.
+    void DblClick(int X, int Y);
+    // A typed character; returns whether a control took it.
+    bool Key(char32_t Char, TShiftState Modifiers = 0);
+    // The paint cycle: paints what is pending and re-checks the control under the pointer.
+    void Paint() { Idle(); }
+
+    // Paints what is pending and returns 0: there is no window to wait for.
+    int Run() override;
+
+protected:
+    void Present(const TRect&) override {}
+
+private:
+    std::uint32_t FClock = 0;
+};
+
+} // namespace Rtl

@@ -1,0 +1,214 @@
+#include "display/SdlBackend.h"
+
+#include "core/Forms.h"
+#include "graphics/Text.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace Rtl {
+
+namespace {
+
+TShiftState ModifiersOf(SDL_Keymod Mod) {
+    TShiftState S = 0;
+    if (Mod & KMOD_SHIFT)
+        S |= ssShift;
+    if (Mod & KMOD_CTRL)
+        S |= ssCtrl;
+    if (Mod & KMOD_ALT)
+        S |= ssAlt;
+    return S;
+}
+
+std::optional<TMouseButton> ButtonOf(std::uint8_t B) {
+    switch (B) {
+    case SDL_BUTTON_LEFT:
+        return TMouseButton::mbLeft;
+    case SDL_BUTTON_RIGHT:
+        return TMouseButton::mbRight;
+    case SDL_BUTTON_MIDDLE:
+        return TMouseButton::mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+struct TSdlBackend::TImpl {
+    SDL_Window* Window = nullptr;
+    bool Quit = false;
+    bool Shown = false;
+    bool PresentAll = true;
+    int Width = 0;
+    int Height = 0;
+    std::string Title;
+};
+
+TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_unique<TImpl>()) {
+    // The first click on a window that is not yet focused is a click, as on the desktop the
+    // library knows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw EOutOfResources(std::string("cannot open a window: ") + SDL_GetError());
+    FImpl->Width = std::max(1, Form.ClientWidth());
+    FImpl->Height = std::max(1, Form.ClientHeight());
+    FImpl->Title = Form.Caption();
+    FImpl->Window = SDL_CreateWindow(FImpl->Title.c_str(), Form.Left(), Form.Top(), FImpl->Width,
+                                     FImpl->Height, SDL_WINDOW_SHOWN);
+    if (!FImpl->Window) {
+        std::string Error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw EOutOfResources("cannot open a window: " + Error);
+    }
+    int X = 0, Y = 0;
+    SDL_GetWindowPosition(FImpl->Window, &X, &Y);
+    Form.SetBounds(X, Y, Form.Width(), Form.Height());
+    SDL_RaiseWindow(FImpl->Window);
+    SDL_StartTextInput();
+}
+
+TSdlBackend::~TSdlBackend() {
+    if (FImpl->Window)
+        SDL_DestroyWindow(FImpl->Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t TSdlBackend::Ticks() const {
+    return SDL_GetTicks();
+}
+
+void TSdlBackend::Quit() {
+    FImpl->Quit = true;
+}
+
+void TSdlBackend::Present(const TRect& R) {
+    TCustomForm* F = Form();
+    if (!FImpl || !FImpl->Window || !F)
+        return;
+    TSurface Pixels = F->Surface().Pixels();
+    SDL_Surface* Target = SDL_GetWindowSurface(FImpl->Window);
+    if (!Target || Pixels.IsEmpty())
+        return;
+    // B, G, R, X bytes in memory are 0x00RRGGBB words: SDL's RGB888.
+    SDL_Surface* Source =
+        SDL_CreateRGBSurfaceWithFormatFrom(Pixels.Bits, Pixels.Width, Pixels.Height, 32,
+                                           int(Pixels.Stride * 4), SDL_PIXELFORMAT_RGB888);
+    if (!Source)
+        return;
+    TRect Clip = IntersectRect(R, Pixels.Bounds());
+    SDL_Rect Area{Clip.Left, Clip.Top, Clip.Width(), Clip.Height()};
+    SDL_Rect Dest = Area;
+    SDL_BlitSurface(Source, &Area, Target, &Dest);
+    SDL_FreeSurface(Source);
+    SDL_UpdateWindowSurfaceRects(FImpl->Window, &Area, 1);
+}
+
+int TSdlBackend::Run() {
+    TImpl& I = *FImpl;
+    I.Quit = false;
+    auto Handle = [&](const SDL_Event& E) {
+        TCustomForm* F = Form();
+        if (!F) {
+            I.Quit = true;
+            return;
+        }
+        TShiftState Mods = ModifiersOf(SDL_GetModState());
+        switch (E.type) {
+        case SDL_QUIT:
+            I.Quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (E.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                I.Quit = true;
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                if (Router().ButtonsHeld() == 0)
+                    Router().PointerLeft();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                F->SetBounds(E.window.data1, E.window.data2, F->Width(), F->Height());
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                I.PresentAll = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            Router().PointerMoved(E.motion.x, E.motion.y, Mods);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (auto B = ButtonOf(E.button.button))
+                Router().ButtonPressed(*B, E.button.x, E.button.y, E.button.timestamp, Mods);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (auto B = ButtonOf(E.button.button))
+                Router().ButtonReleased(*B, E.button.x, E.button.y, E.button.timestamp, Mods);
+            break;
+        case SDL_KEYDOWN:
+            if (E.key.keysym.sym == SDLK_ESCAPE) {
+                I.Quit = true;
+            } else if ((Mods & ssAlt) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
+                       E.key.keysym.sym < 0x7F) {
+                // Alt+character brings no text event on every system; the key itself does.
+                Router().KeyTyped(char32_t(E.key.keysym.sym), Mods);
+            }
+            break;
+        case SDL_TEXTINPUT: {
+            if (Mods & ssAlt)
+                break; // taken from the key event
+            std::string_view Text(E.text.text);
+            for (std::size_t Pos = 0; Pos < Text.size() && Form();)
+                Router().KeyTyped(Utf8Next(Text, Pos), Mods);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    while (!I.Quit) {
+        SDL_Event E;
+        if (SDL_WaitEventTimeout(&E, 20)) {
+            Handle(E);
+            while (!I.Quit && SDL_PollEvent(&E))
+                Handle(E);
+        }
+        TCustomForm* F = Form();
+        if (!F)
+            break;
+        if (F->Caption() != I.Title) {
+            I.Title = F->Caption();
+            SDL_SetWindowTitle(I.Window, I.Title.c_str());
+        }
+        if (F->ClientWidth() != I.Width || F->ClientHeight() != I.Height) {
+            I.Width = std::max(1, F->ClientWidth());
+            I.Height = std::max(1, F->ClientHeight());
+            SDL_SetWindowSize(I.Window, I.Width, I.Height);
+            I.PresentAll = true;
+        }
+        Idle();
+        if (!Form())
+            break;
+        if (I.PresentAll) {
+            I.PresentAll = false;
+            Present(Form()->ClientRect());
+        }
+        if (!I.Shown) {
+            I.Shown = true;
+            if (OnShown)
+                OnShown();
+        }
+    }
+    return 0;
+}
+
+} // namespace Rtl
