@@ -149,8 +149,11 @@ void SaveProperties(TObject& O, std::vector<TSavedProp>& Out, int Depth) {
     }
 }
 
-void RestoreProperty(const TSavedProp& S) {
+// Sets a saved value back when it differs; true when it did. Only changed values are set, so
+// setters with side effects (ShowHint clears ParentShowHint) are not run for nothing.
+bool RestoreProperty(const TSavedProp& S) {
     const TPropInfo& P = *S.Prop;
+    TObject& O = *S.Target;
     switch (P.Kind) {
     case TPropKind::Integer:
     case TPropKind::Int64:
@@ -158,22 +161,32 @@ void RestoreProperty(const TSavedProp& S) {
     case TPropKind::Enumeration:
     case TPropKind::Set:
     case TPropKind::Color:
-        P.SetOrd(*S.Target, S.Ord);
-        break;
+        if (P.GetOrd(O) == S.Ord)
+            return false;
+        P.SetOrd(O, S.Ord);
+        return true;
     case TPropKind::Float:
-        P.SetFloat(*S.Target, S.Float);
-        break;
+        if (P.GetFloat(O) == S.Float)
+            return false;
+        P.SetFloat(O, S.Float);
+        return true;
     case TPropKind::String:
-        P.SetStr(*S.Target, S.Str);
-        break;
+        if (P.GetStr(O) == S.Str)
+            return false;
+        P.SetStr(O, S.Str);
+        return true;
     case TPropKind::Component:
-        P.SetComponent(*S.Target, S.Comp);
-        break;
+        if (P.GetComponent(O) == S.Comp)
+            return false;
+        P.SetComponent(O, S.Comp);
+        return true;
     case TPropKind::Binary:
-        P.SetBinary(*S.Target, S.Bytes);
-        break;
+        if (P.GetBinary(O) == S.Bytes)
+            return false;
+        P.SetBinary(O, S.Bytes);
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -557,11 +570,18 @@ private:
         for (TSavedComponent& S : FSaved) {
             if (!*S.Alive)
                 continue;
-            for (const TSavedProp& P : S.Props) {
-                try {
-                    RestoreProperty(P);
-                } catch (...) {
+            // Setting one property can move another (Color and ParentColor): a few passes
+            // until nothing differs.
+            for (int Pass = 0; Pass < 3; ++Pass) {
+                bool Changed = false;
+                for (const TSavedProp& P : S.Props) {
+                    try {
+                        Changed |= RestoreProperty(P);
+                    } catch (...) {
+                    }
                 }
+                if (!Changed)
+                    break;
             }
             try {
                 S.Component->SetName(S.Name);

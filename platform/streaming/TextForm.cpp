@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ostream>
 
 namespace Rtl {
 
@@ -468,6 +469,14 @@ std::string FormValueToText(const TFormValue& Value, int Level) {
     std::string Out;
     WriteValue(Out, Value, Level);
     return Out;
+}
+
+std::ostream& operator<<(std::ostream& Out, const TFormValue& Value) {
+    return Out << FormValueToText(Value);
+}
+
+std::ostream& operator<<(std::ostream& Out, const TFormObject& Object) {
+    return Out << FormTreeToText(Object);
 }
 
 } // namespace Rtl

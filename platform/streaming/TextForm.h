@@ -11,6 +11,7 @@
 
 #include "streaming/ObjectTree.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,9 @@ std::string FormTreeToText(const TFormObject& Root);
 
 // The text of one value as the writer puts it after "Name = " at nesting level Level.
 std::string FormValueToText(const TFormValue& Value, int Level = 0);
+
+// Values and trees in the text layout, for diagnostics and test output.
+std::ostream& operator<<(std::ostream& Out, const TFormValue& Value);
+std::ostream& operator<<(std::ostream& Out, const TFormObject& Object);
 
 } // namespace Rtl
