@@ -193,16 +193,19 @@ public:
                          std::optional<std::int64_t> Default = std::nullopt) {
         return Ord(std::move(Name), TPropKind::Set, G, S, Default, &E);
     }
-    template <class Get, class Put>
-    TClassBuilder& Str(std::string Name, Get G, Put S,
-                       std::optional<std::string> Default = std::nullopt) {
+    template <class Get, class Put> TClassBuilder& Str(std::string Name, Get G, Put S) {
         TPropInfo P;
         P.Name = std::move(Name);
         P.Kind = TPropKind::String;
         P.GetStr = [G](const TObject& O) -> std::string { return G(static_cast<const T&>(O)); };
         P.SetStr = [S](TObject& O, const std::string& V) { S(static_cast<T&>(O), V); };
-        P.DefaultStr = std::move(Default);
         return Property(std::move(P));
+    }
+    template <class Get, class Put>
+    TClassBuilder& Str(std::string Name, Get G, Put S, const std::string& Default) {
+        Str(std::move(Name), G, S);
+        FInfo.Properties.back().DefaultStr.emplace(Default);
+        return *this;
     }
     template <class Get> TClassBuilder& Object(std::string Name, const TClassInfo& Class, Get G) {
         TPropInfo P;
