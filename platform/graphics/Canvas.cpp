@@ -114,14 +114,12 @@ TBox LogicalToSurface(const TDeviceContext& DC, i64 L, i64 T, i64 R, i64 B) {
 // The part of a box inside the clip, as an int rectangle (empty when they do not meet).
 TRect ClipBox(const TDeviceContext& DC, const TBox& Box) {
     const TRect& C = DC.Clip;
-    TRect R;
-    R.Left = int(std::max<i64>(Box.L, C.Left));
-    R.Top = int(std::max<i64>(Box.T, C.Top));
-    R.Right = int(std::min<i64>(Box.R, C.Right));
-    R.Bottom = int(std::min<i64>(Box.B, C.Bottom));
-    if (R.IsEmpty())
+    const i64 L = std::max<i64>(Box.L, C.Left), T = std::max<i64>(Box.T, C.Top);
+    const i64 R = std::min<i64>(Box.R, C.Right), B = std::min<i64>(Box.B, C.Bottom);
+    if (R <= L || B <= T)
         return {};
-    return R;
+    // Inside the clip now, so every value fits.
+    return {int(L), int(T), int(R), int(B)};
 }
 
 // The binary raster operation of a pen (R2_ codes 1..16): bit (2P + D) of Code - 1.
@@ -580,24 +578,37 @@ void TCanvas::Changed() {
         OnChange();
 }
 
+namespace {
+
+// Fills a rectangle (logical coordinates, any extent) with the DC's brush: a solid brush
+// directly, a hatched one through PatBlt with the part inside the clip.
+void FillWithBrush(HDC DC, i64 L, i64 T, i64 R, i64 B) {
+    if (DC->Brush.Kind == TBrushState::TKind::Null)
+        return;
+    const TRect S = ClipBox(*DC, LogicalToSurface(*DC, L, T, R, B));
+    if (S.IsEmpty())
+        return;
+    if (DC->Brush.Kind == TBrushState::TKind::Solid) {
+        for (int Y = S.Top; Y < S.Bottom; ++Y)
+            BrushSpan(*DC, Y, S.Left, S.Right);
+        return;
+    }
+    PatBlt(DC, int(i64(S.Left) - DC->Origin.X), int(i64(S.Top) - DC->Origin.Y), S.Width(),
+           S.Height(), PATCOPY);
+}
+
+// Does a rectangle's extent fit in an int (so it can be handed to a blit)?
+bool ExtentFits(i64 L, i64 T, i64 R, i64 B) {
+    auto Fits = [](i64 V) { return V >= INT_MIN && V <= INT_MAX; };
+    return Fits(R - L) && Fits(B - T) && Fits(R) && Fits(B);
+}
+
+} // namespace
+
 void TCanvas::FillRect(const TRect& R) {
     if (!Attached())
         return;
-    HDC DC = Handle();
-    switch (DC->Brush.Kind) {
-    case TBrushState::TKind::Null:
-        break;
-    case TBrushState::TKind::Solid: {
-        TRect S = ClipBox(*DC, LogicalToSurface(*DC, R.Left, R.Top, R.Right, R.Bottom));
-        for (int Y = S.Top; Y < S.Bottom; ++Y)
-            BrushSpan(*DC, Y, S.Left, S.Right);
-        break;
-    }
-    case TBrushState::TKind::Hatched:
-        if (!R.IsEmpty())
-            PatBlt(DC, R.Left, R.Top, R.Width(), R.Height(), PATCOPY);
-        break;
-    }
+    FillWithBrush(Handle(), R.Left, R.Top, R.Right, R.Bottom);
     Changed();
 }
 
@@ -605,22 +616,14 @@ void TCanvas::FrameRect(const TRect& R) {
     if (!Attached())
         return;
     HDC DC = Handle();
-    if (!R.IsEmpty() && DC->Brush.Kind != TBrushState::TKind::Null) {
-        auto Side = [DC](int L, int T, int Rt, int B) {
-            if (DC->Brush.Kind == TBrushState::TKind::Solid) {
-                TRect S = ClipBox(*DC, LogicalToSurface(*DC, L, T, Rt, B));
-                for (int Y = S.Top; Y < S.Bottom; ++Y)
-                    BrushSpan(*DC, Y, S.Left, S.Right);
-            } else {
-                PatBlt(DC, L, T, Rt - L, B - T, PATCOPY);
-            }
-        };
-        Side(R.Left, R.Top, R.Right, R.Top + 1);
-        if (R.Height() > 1) {
-            Side(R.Left, R.Bottom - 1, R.Right, R.Bottom);
-            Side(R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1);
-            if (R.Width() > 1)
-                Side(R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1);
+    if (!R.IsEmpty()) {
+        const i64 L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+        FillWithBrush(DC, L, T, Rt, T + 1);
+        if (B - T > 1) {
+            FillWithBrush(DC, L, B - 1, Rt, B);
+            FillWithBrush(DC, L, T + 1, L + 1, B - 1);
+            if (Rt - L > 1)
+                FillWithBrush(DC, Rt - 1, T + 1, Rt, B - 1);
         }
     }
     Changed();
@@ -768,9 +771,8 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text) {
-    if (!Attached()) {
+    if (!Attached())
         return;
-    }
     HDC DC = Handle();
     const TSize Size = MeasureText(FFont, Text);
     // The cell takes the background colour when the background is opaque, which a solid brush
@@ -836,7 +838,8 @@ void TransparentStretch(const TDeviceContext& DC, const TBox& Dest, const TSurfa
 } // namespace
 
 void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
-    if (!Attached() || Graphic.Empty())
+    if (!Attached() || Graphic.Empty() ||
+        !ExtentFits(X, Y, i64(X) + Graphic.Width(), i64(Y) + Graphic.Height()))
         return;
     StretchDraw(Bounds(X, Y, Graphic.Width(), Graphic.Height()), Graphic);
 }
@@ -845,7 +848,7 @@ void TCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic) {
     if (!Attached())
         return;
     const TSurface Pixels = Graphic.Pixels();
-    if (Pixels.IsEmpty() || R.IsEmpty())
+    if (Pixels.IsEmpty() || R.IsEmpty() || !ExtentFits(R.Left, R.Top, R.Right, R.Bottom))
         return;
     HDC DC = Handle();
     if (Graphic.Transparent()) {
@@ -864,7 +867,9 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
         return;
     HDC DC = Handle();
     const std::uint32_t Rop = std::uint32_t(FCopyMode);
-    if (RopNeedsSource(Rop) && !Source.Attached())
+    if ((RopNeedsSource(Rop) && !Source.Attached()) ||
+        !ExtentFits(Dest.Left, Dest.Top, Dest.Right, Dest.Bottom) ||
+        !ExtentFits(SourceRect.Left, SourceRect.Top, SourceRect.Right, SourceRect.Bottom))
         return;
     HDC Src = Source.Attached() ? Source.Handle() : nullptr;
     if (Dest.Width() == SourceRect.Width() && Dest.Height() == SourceRect.Height())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -159,6 +160,25 @@ std::vector<TOperation> Operations() {
              B.Canvas().Brush().SetColor(clBlue);
              B.Canvas().FillRect(Rect(0, 0, 2, 2));
              C.StretchDraw(Rect(-7, -7, 30, 30), B);
+         }},
+        {"ExtremeCoordinates",
+         [](TCanvas& C) {
+             C.Pen().SetWidth(3);
+             C.MoveTo(INT_MIN, INT_MIN);
+             C.LineTo(INT_MAX, INT_MAX);
+             C.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+             C.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+             C.RoundRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+             C.Brush().SetStyle(TBrushStyle::bsCross);
+             C.FillRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+             C.FrameRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+             const TPoint P[] = {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}};
+             C.Polygon(P, 3);
+             C.TextOut(INT_MAX - 2, INT_MIN, "W");
+             TBitmap B(4, 4);
+             C.Draw(INT_MAX - 1, 0, B);
+             C.StretchDraw(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), B);
+             C.CopyRect(Rect(INT_MIN, 0, INT_MAX, 4), B.Canvas(), Rect(0, 0, 4, 4));
          }},
         {"DrawEdge",
          [](TCanvas& C) {
