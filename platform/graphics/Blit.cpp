@@ -49,7 +49,8 @@ TRect ClipDest(const TDeviceContext& DC, TSpan X, TSpan Y) {
 // Nearest-neighbour source index of destination index I, for Dst destination and Src source
 // pixels (both positive), mirrored when asked.
 std::int64_t SourceIndex(std::int64_t I, std::int64_t Dst, std::int64_t Src, bool Mirror) {
-    const std::int64_t J = ((2 * I + 1) * Src) / (2 * Dst);
+    // Centre of destination pixel I, scaled to the source; 128 bits so no extent can overflow.
+    const std::int64_t J = std::int64_t((__int128(2 * I + 1) * Src) / (2 * Dst));
     return Mirror ? Src - 1 - J : J;
 }
 
