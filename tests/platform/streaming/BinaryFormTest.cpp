@@ -177,8 +177,9 @@ TEST(BinaryForm, ExtendedConvertsExactlyBothWays) {
         long double Back = DecodeExtended(E.data());
         EXPECT_EQ(Back, V);
         EXPECT_EQ(std::signbit(Back), std::signbit(V));
-        if (LDBL_MANT_DIG == 64) // x87 long double: the bytes are the native ones
+        if (LDBL_MANT_DIG == 64) { // x87 long double: the bytes are the native ones
             EXPECT_EQ(std::memcmp(E.data(), &V, 10), 0);
+        }
     }
     auto N = EncodeExtended(std::numeric_limits<long double>::quiet_NaN());
     EXPECT_TRUE(std::isnan(DecodeExtended(N.data())));
@@ -198,8 +199,9 @@ TEST(BinaryForm, RejectsMalformedInput) {
         } catch (const EReadError& E) {
             std::string M = E.what();
             EXPECT_EQ(M.rfind("cut.dfm:byte ", 0), 0u) << M;
-            if (N >= 4)
+            if (N >= 4) {
                 EXPECT_NE(M.find("truncated file"), std::string::npos) << M;
+            }
         }
     }
 

@@ -194,10 +194,15 @@ struct TRegisterProbe {
     ~TRegisterProbe() { UnregisterClass(TProbe::StaticClassInfo()); }
 } RegisterProbe;
 
-int PingCount = 0;
-TFormReadOptions WithPing(std::string FileName = "probe.dfm") {
+TFormReadOptions Named(std::string FileName) {
     TFormReadOptions O;
     O.FileName = std::move(FileName);
+    return O;
+}
+
+int PingCount = 0;
+TFormReadOptions WithPing(std::string FileName = "probe.dfm") {
+    TFormReadOptions O = Named(std::move(FileName));
     O.ResolveHandler = [](const std::string& Name) -> THandler {
         if (Name == "PingHandler")
             return [](TObject*, const TEventArgs&) { ++PingCount; };
@@ -353,7 +358,7 @@ TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {
                              "    end\n"
                              "  end\n"
                              "end\n";
-    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, {"main.dfm"}));
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Named("main.dfm")));
     auto* Form = dynamic_cast<TForm*>(Root.get());
     ASSERT_NE(Form, nullptr);
     EXPECT_EQ(Form->ClassName(), "TMainForm"); // not registered: a TForm keeps the file's name
@@ -486,7 +491,7 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
     for (const TFailCase& C : Cases) {
         SCOPED_TRACE(C.Message);
         try {
-            std::unique_ptr<TComponent> Root(ReadFormFromString(C.Text, nullptr, {"f.dfm"}));
+            std::unique_ptr<TComponent> Root(ReadFormFromString(C.Text, nullptr, Named("f.dfm")));
             ADD_FAILURE() << "no error";
         } catch (const EClassNotFound& E) {
             EXPECT_TRUE(C.ClassNotFound);
@@ -529,7 +534,7 @@ TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
                              "    Count = 13\n"
                              "  end\n"
                              "end\n";
-    EXPECT_THROW(ReadFormIntoFromString(Form, Text, {"into.dfm"}), EReadError);
+    EXPECT_THROW(ReadFormIntoFromString(Form, Text, Named("into.dfm")), EReadError);
     EXPECT_EQ(Form.Caption(), "Before");
     EXPECT_EQ(Form.Name(), "Form1");
     EXPECT_EQ(Existing->Count, 5);
@@ -543,7 +548,7 @@ TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
     // Without the bad part the same file reads in, onto the existing components.
     std::string Good = Text.substr(0, Text.find("  object New2"));
     Good += "end\n";
-    ReadFormIntoFromString(Form, Good, {"into.dfm"});
+    ReadFormIntoFromString(Form, Good, Named("into.dfm"));
     EXPECT_EQ(Form.Caption(), "After");
     EXPECT_EQ(Existing->Count, 7);
     EXPECT_EQ(Panel->Caption(), "moved");
