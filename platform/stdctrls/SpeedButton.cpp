@@ -519,7 +519,7 @@ void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 //   push button: bsUp, Click if inside | grouped, inside: toggles Down, Click |
-//   grouped, outside: back to how it was, no Click
+//   grouped, outside: back to how it was (bsExclusive when Down, else bsUp), no Click
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TFreeTracker Alive(this);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
@@ -539,8 +539,7 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         if (FDown)
             Repaint();
     } else {
-        if (FDown)
-            FState = TButtonState::bsExclusive;
+        FState = FDown ? TButtonState::bsExclusive : TButtonState::bsUp;
         Repaint();
     }
     if (!Alive)
