@@ -71,13 +71,15 @@ TBytes Zlib(const TBytes& Raw) {
 
 struct TPngSpec {
     int W, H, Depth, ColorType;
-    std::vector<TBytes> Rows; // packed samples of each row, without the filter byte
+    std::vector<TBytes> Rows; // packed samples of each row (of each pass), no filter byte
     TBytes Palette;           // PLTE
     TBytes Transparency;      // tRNS
+    bool Interlaced = false;  // Adam7: Rows are the passes' rows in order
     TPngSpec(int W, int H, int Depth, int ColorType, std::vector<TBytes> Rows, TBytes Palette = {},
-             TBytes Transparency = {})
+             TBytes Transparency = {}, bool Interlaced = false)
         : W(W), H(H), Depth(Depth), ColorType(ColorType), Rows(std::move(Rows)),
-          Palette(std::move(Palette)), Transparency(std::move(Transparency)) {}
+          Palette(std::move(Palette)), Transparency(std::move(Transparency)),
+          Interlaced(Interlaced) {}
 };
 
 TBytes MakePng(const TPngSpec& Spec) {
@@ -85,7 +87,8 @@ TBytes MakePng(const TPngSpec& Spec) {
     TBytes Header;
     Put32(Header, std::uint32_t(Spec.W));
     Put32(Header, std::uint32_t(Spec.H));
-    Header.insert(Header.end(), {std::uint8_t(Spec.Depth), std::uint8_t(Spec.ColorType), 0, 0, 0});
+    Header.insert(Header.end(), {std::uint8_t(Spec.Depth), std::uint8_t(Spec.ColorType), 0, 0,
+                                 std::uint8_t(Spec.Interlaced ? 1 : 0)});
     Chunk(Out, "IHDR", Header);
     if (!Spec.Palette.empty())
         Chunk(Out, "PLTE", Spec.Palette);
@@ -129,6 +132,10 @@ TEST(Png, DecodesEveryColourTypeToBlueGreenRedZero) {
         {"Palette2",
          {3, 2, 2, 3, {{0b00011000}, {0b11000100}}, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7}},
          {0xFF0000, 0x00FF00, 0x0000FF, 0x090807, 0xFF0000, 0x00FF00}},
+        {"Rgb8Interlaced",
+         // 2 x 2 in Adam7: pass 1 holds (0, 0), pass 6 holds (1, 0), pass 7 the second row.
+         {2, 2, 8, 2, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3, 4, 4, 4}}, {}, {}, true},
+         {0x010101, 0x020202, 0x030303, 0x040404}},
         {"PaletteWithTransparency",
          {2, 1, 8, 3, {{0, 1}}, {1, 2, 3, 4, 5, 6}, {0, 255}},
          {0x010203, 0x040506}},
