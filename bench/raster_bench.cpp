@@ -90,8 +90,10 @@ void CopyRectCase(benchmark::State& State, TModeCase Mode, TSizeCase Size) {
     Canvas.SetCopyMode(Mode.Mode);
     const TRect R = Bounds(0, 0, Size.Width, Size.Height);
 
-    const double Baseline =
-        MemcpyNanoseconds(std::size_t(Size.Width) * std::size_t(Size.Height) * 4);
+    // The baseline is taken before and after the operation's loop and averaged, so that a change
+    // in the machine's load during the case weighs on both sides alike.
+    const std::size_t Bytes = std::size_t(Size.Width) * std::size_t(Size.Height) * 4;
+    const double Before = MemcpyNanoseconds(Bytes);
 
     const auto Start = TClock::now();
     for (auto _ : State) {
@@ -100,6 +102,7 @@ void CopyRectCase(benchmark::State& State, TModeCase Mode, TSizeCase Size) {
     }
     const double Elapsed = std::chrono::duration<double, std::nano>(TClock::now() - Start).count();
     const double PerOperation = Elapsed / double(State.iterations());
+    const double Baseline = (Before + MemcpyNanoseconds(Bytes)) / 2;
     State.counters["vs_memcpy"] = Baseline / PerOperation;
     State.SetBytesProcessed(std::int64_t(State.iterations()) * Size.Width * Size.Height * 4);
 }
