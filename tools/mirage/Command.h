@@ -40,5 +40,6 @@ private:
 int RunDemo(const std::vector<std::string>& Args);
 int RunRender(const std::vector<std::string>& Args);
 int RunConvert(const std::vector<std::string>& Args);
+int RunShow(const std::vector<std::string>& Args);
 
 } // namespace MirageTool

@@ -64,6 +64,14 @@ const std::vector<TCommand>& Commands() {
          "  Converts the encoding alone: no class needs to be known, every object, property and\n"
          "  value is kept in order. By default into the other encoding.\n",
          RunConvert},
+        {"show", "open a form in a window and run it",
+         "usage: mirage show FORM [--trace]\n"
+         "       mirage show --demo [--trace]\n"
+         "  Reads a text or binary form file and runs it in a window (SDL2) until the window\n"
+         "  is closed or Escape is pressed.\n"
+         "  --demo    the built-in demo form instead of a form file\n"
+         "  --trace   print one line for every event fired, e.g. \"Button1 OnClick\"\n",
+         RunShow},
     };
     return List;
 }
