@@ -10,7 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
+#include <tuple>
 #include <type_traits>
 
 namespace Rtl {
@@ -271,17 +271,23 @@ private:
     // Checks.
 
     void Validate(const TFormObject& Root, const TClassInfo* RootClass, bool Instance) {
+        FRootClass = RootClass;
         FNames.clear();
         FInherited.clear();
         FReferences.clear();
         ValidateObject(Root, RootClass, Instance, true);
         if (!Instance)
             return;
-        for (const auto& [Obj, Prop] : FReferences) {
+        for (const auto& [Obj, Prop, Info] : FReferences) {
             const std::string& Name = Prop->Value.Str;
-            if (!ReferenceExists(Name))
+            const TClassInfo* Class = ReferenceClass(Name);
+            if (!Class)
                 Fail<EReadError>(ValuePos(*Prop),
                                  "unknown component '" + Name + "' for " + Context(*Obj, *Prop));
+            if (Info->ObjectClass && !Class->InheritsFrom(*Info->ObjectClass))
+                Fail<EReadError>(ValuePos(*Prop), "component '" + Name + "' is a " + Class->Name +
+                                                      ", not a " + Info->ObjectClass->Name + " (" +
+                                                      Context(*Obj, *Prop) + ")");
         }
     }
 
@@ -315,7 +321,7 @@ private:
                     Fail<EReadError>(Child.Pos,
                                      "class '" + Child.ClassName + "' cannot be created");
                 if (!Child.Name.empty()) {
-                    if (!FNames.insert(Lower(Child.Name)).second)
+                    if (!FNames.emplace(Lower(Child.Name), ChildClass).second)
                         Fail<EReadError>(Child.Pos,
                                          "duplicate component name '" + Child.Name + "'");
                     if (Instance && FRoot->FindComponent(Child.Name))
@@ -348,7 +354,7 @@ private:
         if (!Instance)
             return;
         if (P->Kind == TPropKind::Component && FP.Value.Kind == TFormValueKind::Ident)
-            FReferences.emplace_back(&Obj, &FP);
+            FReferences.emplace_back(&Obj, &FP, P);
         if (P->Kind == TPropKind::Event && FP.Value.Kind == TFormValueKind::Ident &&
             !FindHandler(FP.Value.Str))
             Fail<EReadError>(ValuePos(FP), "unknown event handler '" + FP.Value.Str + "' for " +
@@ -508,16 +514,24 @@ private:
     }
 
     // At validation time: the components of the file are not there yet, their names are.
-    bool ReferenceExists(std::string_view Name) const {
+    // The class of the component a reference names, or nullptr when there is none. At
+    // validation time the file's components do not exist yet; their classes are known.
+    const TClassInfo* ReferenceClass(std::string_view Name) const {
         std::size_t Dot = Name.find('.');
-        if (Dot == std::string_view::npos)
-            return IsRootName(Name) || FNames.count(Lower(Name)) || FRoot->FindComponent(Name);
-        std::string_view OwnerName = Name.substr(0, Dot);
-        std::string_view Rest = Name.substr(Dot + 1);
-        if (IsRootName(OwnerName))
-            return FNames.count(Lower(Rest)) || FRoot->FindComponent(Rest);
+        std::string_view OwnerName = Dot == std::string_view::npos ? "" : Name.substr(0, Dot);
+        std::string_view Rest = Dot == std::string_view::npos ? Name : Name.substr(Dot + 1);
+        if (Dot == std::string_view::npos || IsRootName(OwnerName)) {
+            if (Dot == std::string_view::npos && IsRootName(Name))
+                return FRootClass;
+            auto It = FNames.find(Lower(Rest));
+            if (It != FNames.end())
+                return It->second;
+            TComponent* C = FRoot->FindComponent(Rest);
+            return C ? &C->ClassInfo() : nullptr;
+        }
         TComponent* Other = FindOtherOwner(OwnerName);
-        return Other && Other->FindComponent(Rest);
+        TComponent* C = Other ? Other->FindComponent(Rest) : nullptr;
+        return C ? &C->ClassInfo() : nullptr;
     }
 
     TComponent* FindOtherOwner(std::string_view Name) const {
@@ -634,6 +648,10 @@ private:
                 C = FindReference(F.Name);
                 if (!C)
                     Fail<EReadError>(F.Pos, "unknown component '" + F.Name + "'");
+                if (F.Prop->ObjectClass && !C->ClassInfo().InheritsFrom(*F.Prop->ObjectClass))
+                    Fail<EReadError>(F.Pos, "component '" + F.Name + "' is a " + C->ClassName() +
+                                                ", not a " + F.Prop->ObjectClass->Name + " (" +
+                                                F.Context + ")");
             }
             Guarded(F.Pos, "setting " + F.Prop->Name, [&] { F.Prop->SetComponent(*F.Target, C); });
         }
@@ -738,8 +756,8 @@ private:
                 Guarded(FP.Pos, What, [&] { P->SetBinary(*Target, V.Bytes); });
                 break;
             case TPropKind::Component:
-                FFixups.push_back(
-                    {Target, P, V.Kind == TFormValueKind::Ident ? V.Str : "", ValuePos(FP)});
+                FFixups.push_back({Target, P, V.Kind == TFormValueKind::Ident ? V.Str : "",
+                                   ValuePos(FP), Context(Obj, FP)});
                 break;
             case TPropKind::Event: {
                 TEventBinding E;
@@ -763,6 +781,7 @@ private:
         const TPropInfo* Prop;
         std::string Name; // empty for nil
         TSourcePos Pos;
+        std::string Context;
     };
     struct TEventBinding {
         TObject* Target = nullptr;
@@ -778,9 +797,11 @@ private:
     const TFormObject* FTree = nullptr;
     TComponent* FRoot = nullptr;
     bool FNewRoot = false;
-    std::set<std::string> FNames; // lower-case names of the components the file creates
+    // Lower-case names of the components the file creates, with their classes.
+    std::map<std::string, const TClassInfo*> FNames;
+    const TClassInfo* FRootClass = nullptr;
     std::vector<const TFormObject*> FInherited;
-    std::vector<std::pair<const TFormObject*, const TFormProperty*>> FReferences;
+    std::vector<std::tuple<const TFormObject*, const TFormProperty*, const TPropInfo*>> FReferences;
     std::map<std::string, THandler> FResolved;
     std::vector<std::pair<TComponent*, std::shared_ptr<bool>>> FCreated;
     std::vector<std::pair<TComponent*, std::shared_ptr<bool>>> FLoaded;

@@ -271,6 +271,26 @@ std::string Indent(int Level) {
     return std::string(std::size_t(Level) * 2, ' ');
 }
 
+// Names and identifiers must read back as what they are; a binary file can hold ones that text
+// cannot (spaces, punctuation).
+bool IsDottedIdent(std::string_view S) {
+    std::size_t Start = 0;
+    while (true) {
+        std::size_t Dot = S.find('.', Start);
+        if (!IsValidIdent(S.substr(Start, Dot - Start)))
+            return false;
+        if (Dot == std::string_view::npos)
+            return true;
+        Start = Dot + 1;
+    }
+}
+
+void CheckName(std::string_view S, const char* What) {
+    if (!IsDottedIdent(S))
+        throw EWriteError(std::string(What) + " '" + std::string(S) +
+                          "' cannot be written as text: it is not an identifier");
+}
+
 // Shortest text that reads back as the same value, always with a '.' so it stays a float:
 // "1.5", "2.0", "1.0E-5".
 template <class F> std::string FloatText(F V) {
@@ -346,6 +366,7 @@ void WriteValue(std::string& Out, const TFormValue& V, int Level);
 
 void WriteProperties(std::string& Out, const std::vector<TFormProperty>& Props, int Level) {
     for (const TFormProperty& P : Props) {
+        CheckName(P.Name, "property name");
         Out += Indent(Level) + P.Name + " = ";
         WriteValue(Out, P.Value, Level);
         Out += '\n';
@@ -377,6 +398,7 @@ void WriteValue(std::string& Out, const TFormValue& V, int Level) {
         WriteString(Out, V.Str, Level);
         break;
     case TFormValueKind::Ident:
+        CheckName(V.Str, "identifier");
         Out += V.Str;
         break;
     case TFormValueKind::False:
@@ -393,7 +415,10 @@ void WriteValue(std::string& Out, const TFormValue& V, int Level) {
         for (std::size_t I = 0; I < V.Elements.size(); ++I) {
             if (I)
                 Out += ", ";
-            Out += V.Elements[I];
+            const std::string& E = V.Elements[I];
+            if (E.empty() || E.find_first_not_of("0123456789") != std::string::npos)
+                CheckName(E, "set element");
+            Out += E;
         }
         Out += ']';
         break;
@@ -438,8 +463,11 @@ void WriteObject(std::string& Out, const TFormObject& Obj, int Level) {
         Out += "inherited ";
     else
         Out += "object ";
-    if (!Obj.Name.empty())
+    if (!Obj.Name.empty()) {
+        CheckName(Obj.Name, "object name");
         Out += Obj.Name + ": ";
+    }
+    CheckName(Obj.ClassName, "class name");
     Out += Obj.ClassName;
     if (Obj.Flags & ffChildPos)
         Out += " [" + std::to_string(Obj.ChildPos) + "]";

@@ -250,6 +250,13 @@ TEST(BinaryForm, WriterRefusesNamesThatDoNotFitAShortString) {
     EXPECT_THROW(FormTreeToBinary(Obj), EWriteError);
 }
 
+TEST(BinaryForm, TextWriterRefusesIdentifiersThatTextCannotHold) {
+    TBytes B = Concat({Header, {0x07, 3, 'a', ' ', 'b'}, {0, 0}});
+    EXPECT_THROW(ObjectBinaryToText(B), EWriteError);
+    B = Concat({Bytes("TPF0"), {3}, Bytes("T-X"), {0}, {0, 0}});
+    EXPECT_THROW(ObjectBinaryToText(B), EWriteError);
+}
+
 TEST(FormConverter, TextBinaryTextKeepsEverythingWithoutRegisteredClasses) {
     const std::string Path = MirageTest::SourcePath("tests/data/forms/AllValues.dfm");
     const std::string Text = ReadText(Path);

@@ -480,6 +480,9 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
          "f.dfm:6:3: duplicate component name 'A'"},
         {Head + "  object B: TStreamProbe\n    Link = Nowhere\n  end\nend\n",
          "f.dfm:7:12: unknown component 'Nowhere' for property 'Link' of TStreamProbe"},
+        {Head + "  object B: TLabel\n    FocusControl = A\n  end\nend\n",
+         "f.dfm:7:20: component 'A' is a TStreamProbe, not a TWinControl (property "
+         "'FocusControl' of TLabel)"},
         {Head + "  object B: TStreamProbe\n    OnPing = Missing\n  end\nend\n",
          "f.dfm:7:14: unknown event handler 'Missing' for property 'OnPing' of TStreamProbe"},
         {Head + "  inherited B: TStreamProbe\n  end\nend\n",
