@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# End to end in a real window: mirage show runs a form under a virtual X server, xdotool drives
+# the real pointer and keyboard, and the test checks the traced events and screenshots.
+#
+#   window_test.sh MIRAGE FORM [OUTDIR]
+#
+# Exit code 77 (skipped) when xvfb-run, xdotool or ImageMagick are missing.
+set -euo pipefail
+
+MIRAGE=${1:?usage: window_test.sh MIRAGE FORM [OUTDIR]}
+FORM=${2:?usage: window_test.sh MIRAGE FORM [OUTDIR]}
+OUT=${3:-$(mktemp -d)}
+MIRAGE=$(realpath "$MIRAGE")
+FORM=$(realpath "$FORM")
+TITLE='Mirage window test'
+
+for Tool in xvfb-run xdotool import compare; do
+  if ! command -v "$Tool" >/dev/null; then
+    echo "SKIP: $Tool is not installed"
+    exit 77
+  fi
+done
+# ImageMagick's own convert, beside its compare.
+CONVERT=$(dirname "$(command -v compare)")/convert
+[ -x "$CONVERT" ] || { echo "SKIP: ImageMagick's convert is not installed"; exit 77; }
+
+# Re-run under a virtual X server of our own.
+if [ -z "${MIRAGE_E2E_DISPLAY:-}" ]; then
+  export MIRAGE_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$MIRAGE" "$FORM" "$OUT"
+fi
+
+mkdir -p "$OUT"
+cd "$OUT"
+rm -f trace.txt show.err ./*.png
+# The X and SDL libraries keep allocations until exit that the leak checker would report.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
+
+FAILED=0
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+
+"$MIRAGE" show "$FORM" --trace >trace.txt 2>show.err &
+SHOW=$!
+trap 'kill $SHOW 2>/dev/null || true' EXIT
+
+# The window is up once the first frame has been shown.
+for _ in $(seq 100); do
+  grep -q 'window at' show.err 2>/dev/null && break
+  kill -0 $SHOW 2>/dev/null || { cat show.err; echo "FAIL: mirage show ended early"; exit 1; }
+  sleep 0.1
+done
+WID=$(xdotool search --name "$TITLE" | head -1)
+[ -n "$WID" ] || { echo "FAIL: no window named '$TITLE'"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+echo "window $WID at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "${WIDTH}x${HEIGHT}" = "240x120" ] || fail "window size ${WIDTH}x${HEIGHT}, not the form's 240x120"
+
+pause() { sleep "${1:-0.25}"; }
+at() { xdotool mousemove --window "$WID" "$1" "$2"; }
+away() { xdotool mousemove 1000 700; }
+shot() {
+  away
+  pause
+  import -window root screen.png
+  "$CONVERT" screen.png -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+}
+pixel() {
+  "$CONVERT" "$1" -format "%[fx:int(255*p{$2}.r)],%[fx:int(255*p{$2}.g)],%[fx:int(255*p{$2}.b)]" info:
+}
+
+# What the window shows first is what mirage render paints.
+shot before.png
+"$MIRAGE" render "$FORM" -o rendered.png >/dev/null
+DIFF=$(compare -metric AE before.png rendered.png diff-before.png 2>&1 || true)
+[ "$DIFF" = "0" ] || fail "the window differs from mirage render in $DIFF pixels (diff-before.png)"
+
+# Press on the push button, drag out (the capture brings the move) and back, release: a click.
+at 50 25; pause
+xdotool mousedown 1; pause
+at 200 100; pause
+at 50 25; pause
+xdotool mouseup 1; pause 0.7
+# A double click on the push button: two clicks, no OnDblClick.
+xdotool click --repeat 2 --delay 60 1; pause 0.7
+# Press, leave the window with the button held, release outside: no click.
+xdotool mousedown 1; pause
+xdotool mousemove $((X + 400)) $((Y + 300)); pause
+xdotool mouseup 1; pause 0.7
+# A click on the grouped button A puts it down and raises B.
+at 130 25; pause
+xdotool click 1; pause 0.7
+shot after.png
+# The accelerator of "&Push"; then Escape ends the program.
+xdotool key alt+p; pause
+xdotool key Escape
+
+STATUS=0
+for _ in $(seq 50); do
+  kill -0 $SHOW 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $SHOW 2>/dev/null; then
+  fail "Escape did not end mirage show"
+else
+  wait $SHOW || STATUS=$?
+  [ "$STATUS" = "0" ] || fail "mirage show ended with status $STATUS"
+fi
+trap - EXIT
+
+EXPECTED='PushButton OnMouseDown mbLeft 40 15
+PushButton OnMouseUp mbLeft 40 15
+PushButton OnClick
+PushButton OnMouseDown mbLeft 40 15
+PushButton OnMouseUp mbLeft 40 15
+PushButton OnClick
+PushButton OnMouseDown mbLeft 40 15
+PushButton OnMouseUp mbLeft 40 15
+PushButton OnClick
+PushButton OnMouseDown mbLeft 40 15
+PushButton OnMouseUp mbLeft 390 290
+GroupA OnMouseDown mbLeft 20 15
+GroupA OnMouseUp mbLeft 20 15
+GroupA OnClick
+PushButton OnClick'
+ACTUAL=$(grep -v ' OnMouseMove ' trace.txt || true)
+if [ "$ACTUAL" != "$EXPECTED" ]; then
+  fail "traced events differ"
+  diff <(echo "$EXPECTED") <(echo "$ACTUAL") || true
+fi
+grep -qx 'PushButton OnMouseMove 190 90' trace.txt ||
+  fail "the captured move to (200,100) did not reach the push button as (190,90)"
+grep -qx 'PushButton OnMouseMove 390 290' trace.txt ||
+  fail "the captured move outside the window did not reach the push button"
+
+# A is down now and B is up: their top-left edge pixels have swapped.
+A0=$(pixel before.png 110,10)
+B0=$(pixel before.png 110,60)
+A1=$(pixel after.png 110,10)
+B1=$(pixel after.png 110,60)
+echo "edge pixels before: A $A0 B $B0; after: A $A1 B $B1"
+[ "$A0" != "$B0" ] || fail "A and B look alike before the click"
+[ "$A1" = "$B0" ] && [ "$B1" = "$A0" ] || fail "A did not go down or B did not come up in the window"
+
+if [ "$FAILED" != 0 ]; then
+  echo "--- trace.txt"
+  cat trace.txt
+  echo "--- show.err"
+  cat show.err
+  exit 1
+fi
+echo "window test passed"
