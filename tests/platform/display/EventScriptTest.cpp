@@ -1,0 +1,201 @@
+// Event scripts: parsing with line-exact errors, playing them on a form through the headless
+// backend with the event tracer, and property writes by name.
+
+#include "display/EventScript.h"
+
+#include "TestSupport.h"
+#include "core/Forms.h"
+#include "graphics/Png.h"
+#include "stdctrls/Label.h"
+#include "stdctrls/Shape.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Rtl;
+
+namespace {
+
+std::string ParseError(const std::string& Script) {
+    try {
+        ParseEventScript(Script, "script.txt");
+    } catch (const EParserError& E) {
+        return E.what();
+    }
+    return "";
+}
+
+// A form of 100 x 60 with a label and a shape; the tracer writes what fires.
+struct TScriptFixture : ::testing::Test {
+    TForm Form{nullptr};
+    TLabel* Label = new TLabel(&Form);
+    TShape* Shape = new TShape(&Form);
+    std::ostringstream Trace;
+
+    void SetUp() override {
+        Form.SetName("Form1");
+        Form.SetClientWidth(100);
+        Form.SetClientHeight(60);
+        Label->SetName("Label1");
+        Label->SetAutoSize(false);
+        Label->SetBounds(50, 0, 50, 20);
+        Label->SetParent(&Form);
+        Shape->SetName("Shape1");
+        Shape->SetBounds(0, 30, 20, 20);
+        Shape->SetParent(&Form);
+    }
+    std::string Run(const std::string& Script) {
+        Trace.str("");
+        RunEventScript(Form, Script, "script.txt", &Trace);
+        return Trace.str();
+    }
+    std::string RunError(const std::string& Script) {
+        try {
+            Run(Script);
+        } catch (const EParserError& E) {
+            return E.what();
+        }
+        return "";
+    }
+};
+
+} // namespace
+
+TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
+    struct {
+        const char* Script;
+        const char* Want;
+    } const Cases[] = {
+        {"move 1 2\n# a comment\njump 3 4\n", "script.txt:3: unknown event 'jump'"},
+        {"\n\n   \nmove 1\n", "script.txt:4: expected 'move X Y'"},
+        {"down upward 1 2", "script.txt:1: unknown mouse button 'upward'"},
+        {"up left 1", "script.txt:1: expected 'up left|right|middle X Y'"},
+        {"click 1 x", "script.txt:1: 'x' is not a coordinate"},
+        {"key ab", "script.txt:1: 'ab' is not one character"},
+        {"key a shift", "script.txt:1: unknown modifier 'shift'"},
+        {"wait -5", "script.txt:1: '-5' is not a number of milliseconds"},
+        {"set Label1 7", "script.txt:1: 'Label1' is not Name.Property"},
+        {"set Label1.Caption", "script.txt:1: expected 'set Name.Property Value'"},
+        {"png", "script.txt:1: expected 'png FILE'"},
+        {"paint now", "script.txt:1: expected 'paint'"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ParseError(C.Script), C.Want) << C.Script;
+}
+
+TEST(EventScriptParse, ReadsEveryKindOfLine) {
+    TEventScript S = ParseEventScript("  move -3 $10\r\n"
+                                      "down middle 1 2\n"
+                                      "key & alt\n"
+                                      "key space\n"
+                                      "key \xC3\xA9\n"
+                                      "set Label1.Caption It's   a test  \n"
+                                      "png out dir/a.png\n"
+                                      "wait 250\n",
+                                      "s");
+    ASSERT_EQ(S.Events.size(), 8u);
+    using K = TScriptEvent::TKind;
+    EXPECT_EQ(S.Events[0].Kind, K::Move);
+    EXPECT_EQ(S.Events[0].X, -3);
+    EXPECT_EQ(S.Events[0].Y, 16);
+    EXPECT_EQ(S.Events[1].Button, TMouseButton::mbMiddle);
+    EXPECT_EQ(S.Events[2].Char, U'&');
+    EXPECT_EQ(S.Events[2].Modifiers, ssAlt);
+    EXPECT_EQ(S.Events[3].Char, U' ');
+    EXPECT_EQ(S.Events[4].Char, U'\u00E9');
+    EXPECT_EQ(S.Events[5].Target, "Label1.Caption");
+    EXPECT_EQ(S.Events[5].Value, "It's   a test");
+    EXPECT_EQ(S.Events[6].Target, "out dir/a.png");
+    EXPECT_EQ(S.Events[7].Milliseconds, 250u);
+    EXPECT_EQ(S.Events[7].Line, 8);
+}
+
+TEST_F(TScriptFixture, ClicksAndDoubleClicksFollowTheVirtualClock) {
+    struct {
+        const char* What;
+        const char* Script;
+        const char* Want;
+    } const Cases[] = {
+        {"one click", "click 5 6",
+         "Form1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnClick\n"
+         "Form1 OnMouseUp mbLeft 5 6\n"},
+        {"two clicks are never a double click", "click 5 6\nclick 5 6",
+         "Form1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnClick\n"
+         "Form1 OnMouseUp mbLeft 5 6\nForm1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\n"
+         "Form1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"},
+        {"presses at one time are", "down left 5 6\nup left 5 6\ndown left 5 6\nup left 5 6",
+         "Form1 OnMouseDown mbLeft 5 6\nForm1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"
+         "Form1 OnDblClick\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnMouseUp mbLeft 5 6\n"},
+        {"unless the clock moves on",
+         "down left 5 6\nup left 5 6\nwait 501\ndown right 5 6\nup right 5 6",
+         "Form1 OnMouseDown mbLeft 5 6\nForm1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"
+         "Form1 OnMouseDown mbRight 5 6\nForm1 OnMouseUp mbRight 5 6\n"},
+        {"a label gets its own", "dblclick 60 5",
+         "Label1 OnMouseMove 10 5\nLabel1 OnMouseDown mbLeft 10 5\nLabel1 OnClick\n"
+         "Label1 OnMouseUp mbLeft 10 5\nLabel1 OnDblClick\nLabel1 OnMouseDown mbLeft 10 5\n"
+         "Label1 OnMouseUp mbLeft 10 5\n"},
+        {"moving outside the window reaches nobody", "move 5 5\nmove 500 5",
+         "Form1 OnMouseMove 5 5\n"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(Run(C.Script), C.Want) << C.What;
+}
+
+TEST_F(TScriptFixture, SetWritesPropertiesThroughTheirSetters) {
+    Run("set Label1.Caption 'It''s here'\n"
+        "set Label1.Font.Height -20\n"
+        "set Label1.Font.Style [fsBold, fsItalic]\n"
+        "set Label1.Transparent True\n"
+        "set Shape1.Shape stCircle\n"
+        "set Shape1.Brush.Color clRed\n"
+        "set Shape1.Left $1E\n"
+        "set Form1.Color 65280\n"
+        "set shape1.visible false\n");
+    EXPECT_EQ(Label->Caption(), "It's here");
+    EXPECT_EQ(Label->Font().Height(), -20);
+    EXPECT_EQ(Label->Font().Style(),
+              FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic));
+    EXPECT_TRUE(Label->Transparent());
+    EXPECT_EQ(Shape->Shape(), TShapeType::stCircle);
+    EXPECT_EQ(Shape->Brush().Color(), clRed);
+    EXPECT_EQ(Shape->Left(), 30);
+    EXPECT_EQ(Form.Color(), TColor(0x00FF00));
+    EXPECT_FALSE(Shape->Visible());
+}
+
+TEST_F(TScriptFixture, ALineThatFailsWhileRunningIsNamed) {
+    struct {
+        const char* Script;
+        const char* Want;
+    } const Cases[] = {
+        {"paint\nset Nope.Caption x", "script.txt:2: no component named Nope"},
+        {"set Label1.Wobble 3", "script.txt:1: TLabel has no property Wobble"},
+        {"set Shape1.Shape stBlob", "script.txt:1: 'stBlob' is not a value of TShapeType"},
+        {"set Label1.Visible maybe", "script.txt:1: 'maybe' is not True or False"},
+        {"set Shape1.Left 1e3", "script.txt:1: '1e3' is not an integer"},
+        {"set Label1.Caption.Length 3",
+         "script.txt:1: property Caption has no properties of its own"},
+        {"set Label1.OnClick Foo", "script.txt:1: property OnClick cannot be set from a script"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(RunError(C.Script), C.Want) << C.Script;
+}
+
+TEST_F(TScriptFixture, PngWritesTheFormAsPaintedAtThatLine) {
+    std::string Before = MirageTest::OutputPath("script_before.png");
+    std::string After = MirageTest::OutputPath("script_after.png");
+    Form.SetColor(clWhite);
+    Run("png " + Before + "\nset Form1.Color clBlue\npng " + After + "\n");
+    TPngImage A = ReadPng(Before), B = ReadPng(After);
+    ASSERT_EQ(A.Width, 100);
+    ASSERT_EQ(A.Height, 60);
+    EXPECT_EQ(A.Pixels[99 + 59 * 100] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(B.Pixels[99 + 59 * 100] & 0xFFFFFF, 0x0000FFu) << "B, G, R: blue is 0x0000FF";
+}
+
+TEST_F(TScriptFixture, TheTracerFallsSilentWhenItGoes) {
+    { TEventTracer Tracer(Form, Trace); }
+    Form.Perform(WM_LBUTTONDOWN, 0, MakeMouseLParam(1, 1));
+    EXPECT_EQ(Trace.str(), "");
+}
