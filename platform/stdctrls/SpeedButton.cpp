@@ -552,10 +552,6 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     UpdateTracking();
 }
 
-void TSpeedButton::Click() {
-    TGraphicControl::Click();
-}
-
 void TSpeedButton::WMLButtonDblClk(TMessage& Message) {
     TFreeTracker Alive(this);
     RTL_INHERITED_MESSAGE(TSpeedButton, Message);

@@ -74,7 +74,6 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void Click() override;
 
 protected:
     // Announces this button to the other speed buttons of its group on the parent.

@@ -4,9 +4,11 @@
 
 #include "controls/MiraCtrl.h"
 #include "core/Forms.h"
+#include "streaming/Streaming.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,48 @@ TEST(MiraSpeedBtnGroups, SpeedButtonsAndMirageButtonsOnOneParentFormSeparateGrou
     EXPECT_TRUE(S2->AllowAllUp());
     M1->SetAllowAllUp(false);
     EXPECT_TRUE(S2->AllowAllUp());
+}
+
+// Both properties are written whatever their values, after everything the speed button
+// writes, MirageMode first and by name.
+TEST(MiraSpeedBtn, FormFilesAlwaysCarryMirageModeThenColorBtn) {
+    RegisterClasses();
+    struct TRow {
+        TMirageCopyMode Mode;
+        TColor Color;
+        const char* ModeLine;
+        const char* ColorLine;
+    } Rows[] = {
+        {TMirageCopyMode::SrcAnd, 0x0000FF00, "MirageMode = SrcAnd", "ColorBtn = clLime"},
+        {TMirageCopyMode::Blackness, clBlack, "MirageMode = Blackness", "ColorBtn = clBlack"},
+        {TMirageCopyMode::SrcPaint, 0x00123456, "MirageMode = SrcPaint", "ColorBtn = 1193046"},
+    };
+    for (const TRow& R : Rows) {
+        SCOPED_TRACE(R.ModeLine);
+        TForm F(nullptr);
+        F.SetName("Form1");
+        auto* B = new TMiraSpeedBtn(&F);
+        B->SetName("Btn");
+        B->SetParent(&F);
+        B->SetFlat(true);
+        B->SetMirageMode(R.Mode);
+        B->SetColorBtn(R.Color);
+        const std::string Text = WriteFormText(F);
+        const std::size_t Flat = Text.find("Flat = True");
+        const std::size_t Mode = Text.find(R.ModeLine);
+        const std::size_t Color = Text.find(R.ColorLine);
+        ASSERT_NE(Flat, std::string::npos) << Text;
+        ASSERT_NE(Mode, std::string::npos) << Text;
+        ASSERT_NE(Color, std::string::npos) << Text;
+        EXPECT_LT(Flat, Mode);
+        EXPECT_LT(Mode, Color);
+
+        std::unique_ptr<TComponent> Root(ReadFormFromString(Text));
+        auto* Read = dynamic_cast<TMiraSpeedBtn*>(Root->FindComponent("Btn"));
+        ASSERT_NE(Read, nullptr);
+        EXPECT_EQ(Read->MirageMode(), R.Mode);
+        EXPECT_EQ(Read->RopCode(), MirageRopCodes[std::size_t(R.Mode)]);
+        EXPECT_EQ(Read->ColorBtn(), R.Color);
+        EXPECT_TRUE(Read->Flat());
+    }
 }

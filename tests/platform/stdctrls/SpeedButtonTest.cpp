@@ -4,9 +4,11 @@
 #include "stdctrls/SpeedButton.h"
 #include "core/Forms.h"
 #include "stdctrls/Panel.h"
+#include "streaming/Streaming.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -626,4 +628,51 @@ TEST_F(SpeedButtonFixture, ChangeMessagesAskForPainting) {
     B->ResetPaintCounts();
     B->Perform(CM_ENABLEDCHANGED, 0, 0);
     EXPECT_EQ(B->PaintCounts().Repaints, 1);
+}
+
+// Through a form file: the glyph as Glyph.Data, a NumGlyphs that differs from what the picture
+// suggests, and a group whose down member comes back down.
+TEST(SpeedButton, FormFileRoundTrip) {
+    TForm F(nullptr);
+    F.SetName("Form1");
+    auto* A = new TSpeedButton(&F);
+    A->SetName("A");
+    A->SetParent(&F);
+    auto* Other = new TSpeedButton(&F);
+    Other->SetName("Other");
+    Other->SetParent(&F);
+    SetStrip(*A, {clRed, clBlue});
+    A->SetNumGlyphs(1); // the default: not written, and a two-image strip must not change it
+    A->SetCaption("&Go");
+    A->SetLayout(TButtonLayout::blGlyphTop);
+    A->SetFlat(true);
+    A->SetTransparent(false);
+    for (TSpeedButton* S : {A, Other})
+        S->SetGroupIndex(1);
+    Other->SetDown(true);
+    A->SetDown(true);
+
+    const std::string Text = WriteFormText(F);
+    EXPECT_NE(Text.find("Glyph.Data = {"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("NumGlyphs"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("Margin"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Layout = blGlyphTop"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Transparent = False"), std::string::npos) << Text;
+
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text));
+    auto* RA = dynamic_cast<TSpeedButton*>(Root->FindComponent("A"));
+    auto* ROther = dynamic_cast<TSpeedButton*>(Root->FindComponent("Other"));
+    ASSERT_TRUE(RA && ROther);
+    EXPECT_EQ(RA->NumGlyphs(), 1);
+    ASSERT_EQ(RA->Glyph().Width(), 16);
+    EXPECT_EQ(RA->Glyph().ScanLine(3)[11], ColorToPixel(clBlue));
+    EXPECT_EQ(RA->Caption(), "&Go");
+    EXPECT_EQ(RA->Layout(), TButtonLayout::blGlyphTop);
+    EXPECT_TRUE(RA->Flat());
+    EXPECT_FALSE(RA->Transparent());
+    EXPECT_TRUE(RA->IsOpaque());
+    EXPECT_TRUE(RA->Down());
+    EXPECT_EQ(RA->State(), TButtonState::bsExclusive);
+    EXPECT_FALSE(ROther->Down()) << "one down member per group after loading";
+    EXPECT_EQ(ROther->GroupIndex(), 1);
 }
