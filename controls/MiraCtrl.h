@@ -3,9 +3,9 @@
 // them on the component palette.
 
 #include "controls/CopyMode.h"
+#include "controls/MiraSpeedBtn.h"
 #include "controls/MirageButton.h"
 #include "controls/MirageLabel.h"
-#include "controls/MiraSpeedBtn.h"
 
 namespace MiraCtrl {
 
