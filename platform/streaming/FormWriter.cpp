@@ -117,7 +117,11 @@ std::optional<TFormValue> PropertyValue(const TPropInfo& P, TObject& Object, TCo
             Ident = ColorToIdent(C);
         if (Ident)
             return TFormValue::Ident(*Ident);
-        return TFormValue::Integer(C);
+        // A plain colour as $00BBGGRR; one with the high bit set (an unnamed system colour) as
+        // the signed number the library's integer type holds.
+        TFormValue V = TFormValue::Integer(C);
+        V.HexDigits = C >= 0 ? 8 : 0;
+        return V;
     }
     case TPropKind::Float:
         if (!P.GetFloat)

@@ -91,6 +91,10 @@ struct TFormValue {
     std::vector<std::uint8_t> Bytes;   // Binary
     std::vector<TFormValue> Items;     // List
     std::vector<TFormCollectionItem> CollectionItems;
+    // Integers: when non-zero, written in text as $hex with at least this many digits (colours
+    // get 8; a $ literal read from text keeps its own). Layout only: equality ignores it and
+    // the binary encoding has no room for it.
+    std::uint8_t HexDigits = 0;
     TSourcePos Pos;
 
     static TFormValue Integer(std::int64_t V);

@@ -120,6 +120,8 @@ private:
         switch (T.Kind) {
         case TTokenKind::Integer:
             V = TFormValue::Integer(T.Int);
+            if (!T.Text.empty() && T.Text[0] == '$' && T.Int >= 0)
+                V.HexDigits = std::uint8_t(T.Text.size() - 1);
             FParser.Next();
             break;
         case TTokenKind::Float:
@@ -380,7 +382,16 @@ void WriteValue(std::string& Out, const TFormValue& V, int Level) {
         Out += "Null";
         break;
     case TFormValueKind::Integer:
-        Out += std::to_string(V.Int);
+        if (V.HexDigits && V.Int >= 0) {
+            std::string Digits;
+            for (auto U = static_cast<std::uint64_t>(V.Int); U; U >>= 4)
+                Digits.insert(Digits.begin(), Hex[U & 15]);
+            if (Digits.size() < V.HexDigits)
+                Digits.insert(0, V.HexDigits - Digits.size(), '0');
+            Out += '$' + Digits;
+        } else {
+            Out += std::to_string(V.Int);
+        }
         break;
     case TFormValueKind::Extended:
         Out += FloatText(V.Float);

@@ -284,11 +284,12 @@ TEST(FormConverter, TextBinaryTextKeepsEverythingWithoutRegisteredClasses) {
 
 TEST(FormConverter, ConvertingOtherLayoutsRewritesThemInOurs) {
     // Another tool's spacing, line ends and string pieces; the same tree.
-    const std::string Theirs = "object  F :TF\r\n\tCaption='a'+'b'#33\r\n\tN=$10 end";
+    // Hex literals stay hex, with their digits.
+    const std::string Theirs = "object  F :TF\r\n\tCaption='a'+'b'#33\r\n\tN=$0a end";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(
                               ConvertForm(Bytes(Theirs), TFormEncoding::Text).data()),
                           ConvertForm(Bytes(Theirs), TFormEncoding::Text).size()),
-              "object F: TF\n  Caption = 'ab!'\n  N = 16\nend\n");
+              "object F: TF\n  Caption = 'ab!'\n  N = $0A\nend\n");
     // A binary file with wider integer tags than needed is written with the smallest ones.
     TBytes Wide = Concat({Header, {0x04, 0x05, 0x00, 0x00, 0x00}, {0, 0}});
     EXPECT_EQ(ConvertForm(Wide, TFormEncoding::Binary), Concat({Header, {0x02, 0x05}, {0, 0}}));
