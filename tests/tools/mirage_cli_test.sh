@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The mirage host from the outside: exit codes, messages, and the example forms.
+# usage: mirage_cli_test.sh MIRAGE SOURCE_DIR WORK_DIR
+set -u
+MIRAGE="$1"
+SRC="$2"
+WORK="$3"
+mkdir -p "$WORK"
+FAILED=0
+PASSED=0
+
+check() { # check NAME WANTED_RC COMMAND...
+  local Name="$1" Want="$2"
+  shift 2
+  "$@" >"$WORK/out" 2>"$WORK/err"
+  local Rc=$?
+  if [ "$Rc" -ne "$Want" ]; then
+    echo "FAIL $Name: exit $Rc, wanted $Want"; cat "$WORK/err"; FAILED=$((FAILED + 1))
+  else
+    PASSED=$((PASSED + 1))
+  fi
+}
+expect_in() { # expect_in NAME FILE TEXT
+  if ! grep -qF -- "$3" "$2"; then
+    echo "FAIL $1: '$3' not in $2:"; cat "$2"; FAILED=$((FAILED + 1))
+  else
+    PASSED=$((PASSED + 1))
+  fi
+}
+
+check help 0 "$MIRAGE" --help
+expect_in help "$WORK/out" "render"
+check no-command 2 "$MIRAGE"
+check unknown-command 2 "$MIRAGE" frobnicate
+check render-help 0 "$MIRAGE" render --help
+check render-no-output 2 "$MIRAGE" render "$SRC/examples/labels.dfm"
+expect_in render-no-output "$WORK/err" "usage: mirage render"
+check render-bad-option 2 "$MIRAGE" render "$SRC/examples/labels.dfm" -o x.png --frob
+check convert-one-arg 2 "$MIRAGE" convert a.dfm
+
+for Form in "$SRC"/examples/*.dfm; do
+  Name="$(basename "$Form" .dfm)"
+  check "render-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name.png"
+  check "render-design-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name-design.png" --design
+  check "to-binary-$Name" 0 "$MIRAGE" convert "$Form" "$WORK/$Name.bin"
+  check "to-text-$Name" 0 "$MIRAGE" convert "$WORK/$Name.bin" "$WORK/$Name.txt"
+  check "round-trip-$Name" 0 cmp "$WORK/$Name.txt" "$Form"
+  check "render-binary-$Name" 0 "$MIRAGE" render "$WORK/$Name.bin" -o "$WORK/$Name-bin.png"
+  check "same-picture-$Name" 0 cmp "$WORK/$Name.png" "$WORK/$Name-bin.png"
+done
+
+printf 'object F: TForm\n  Width = 10\n  Colour = clRed\nend\n' >"$WORK/bad.dfm"
+check read-error 1 "$MIRAGE" render "$WORK/bad.dfm" -o "$WORK/bad.png"
+expect_in read-error "$WORK/err" "bad.dfm:3:"
+if grep -q "terminate called\|Aborted" "$WORK/err"; then
+  echo "FAIL read-error: not a clean message"; FAILED=$((FAILED + 1))
+fi
+check missing-file 1 "$MIRAGE" render "$WORK/none.dfm" -o "$WORK/none.png"
+
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]
