@@ -117,11 +117,9 @@ std::optional<TFormValue> PropertyValue(const TPropInfo& P, TObject& Object, TCo
             Ident = ColorToIdent(C);
         if (Ident)
             return TFormValue::Ident(*Ident);
-        // A plain colour as $00BBGGRR; one with the high bit set (an unnamed system colour) as
-        // the signed number the library's integer type holds.
-        TFormValue V = TFormValue::Integer(C);
-        V.HexDigits = C >= 0 ? 8 : 0;
-        return V;
+        // As the library's converter writes any integer: in decimal (a system colour without a
+        // name is the negative number the 32-bit type holds).
+        return TFormValue::Integer(C);
     }
     case TPropKind::Float:
         if (!P.GetFloat)

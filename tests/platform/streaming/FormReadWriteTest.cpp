@@ -265,10 +265,10 @@ TEST_F(FormReadWrite, WritesOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(WriteFormText(P).find("Secret"), std::string::npos);
     P.StoreSecret = true;
     EXPECT_NE(WriteFormText(P).find("  Secret = 5\n"), std::string::npos);
-    // A colour without a name is written as a number, $00BBGGRR; an unnamed system colour as
-    // the signed 32-bit number.
+    // A colour without a name is written as a number; an unnamed system colour is the signed
+    // 32-bit number.
     P.Shade = 0x123456;
-    EXPECT_NE(WriteFormText(P).find("  Shade = $00123456\n"), std::string::npos);
+    EXPECT_NE(WriteFormText(P).find("  Shade = 1193046\n"), std::string::npos);
     P.Shade = TColor(0x80000077u);
     EXPECT_NE(WriteFormText(P).find("  Shade = -2147483529\n"), std::string::npos);
 }
