@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace Rtl {
+class TModule;
+}
+
 namespace MirageTool {
 
 struct TUsageError : std::runtime_error {
@@ -41,5 +45,13 @@ int RunDemo(const std::vector<std::string>& Args);
 int RunRender(const std::vector<std::string>& Args);
 int RunConvert(const std::vector<std::string>& Args);
 int RunShow(const std::vector<std::string>& Args);
+int RunPalette(const std::vector<std::string>& Args);
+
+// The controls come from the package Mirage, which the host loads as the design environment
+// does (load, initialise, Register) the first time a command needs them: from the path that
+// --package gave (main takes it off every command's arguments), else DefaultPackagePath().
+void SetPackagePath(const std::string& Path);
+std::string DefaultPackagePath(); // the package built beside the host
+const Rtl::TModule& LoadControlsPackage();
 
 } // namespace MirageTool

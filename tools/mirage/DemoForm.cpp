@@ -1,6 +1,6 @@
 #include "DemoForm.h"
 
-#include "controls/MiraCtrl.h"
+#include "Command.h"
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
 #include "stdctrls/Shape.h"
@@ -10,7 +10,6 @@
 namespace MirageTool {
 
 using namespace Rtl;
-using namespace MiraCtrl;
 
 namespace {
 
@@ -82,19 +81,29 @@ std::unique_ptr<TForm> BuildDemoForm() {
     Circle->Pen().SetWidth(3);
     Circle->SetParent(Form.get());
 
+    // The labels are the package's TMirageLabel, found in the class registry once the package
+    // is loaded; the copy mode is set through its published property.
+    LoadControlsPackage();
+    const TClassInfo& LabelClass = FindClass("TMirageLabel");
+    const TPropInfo* ModeProp = LabelClass.FindProperty("MirageMode");
+    if (!ModeProp || !ModeProp->Enum || !ModeProp->SetOrd)
+        throw EPackageError("TMirageLabel has no MirageMode property");
     const TColor Colors[] = {clRed, clLime, clBlue, clYellow, clFuchsia};
-    for (int I = 0; I < MirageCopyModeCount; ++I) {
-        auto Mode = static_cast<TMirageCopyMode>(I);
-        auto* L = new TMirageLabel(Form.get());
+    for (int I = 0; I < int(ModeProp->Enum->Names.size()); ++I) {
+        std::unique_ptr<TComponent> Made(LabelClass.Factory(Form.get()));
+        auto* L = dynamic_cast<TLabel*>(Made.get());
+        if (!L)
+            throw EPackageError("TMirageLabel is not a label");
+        Made.release();
         L->SetName("Label" + std::to_string(I + 1));
         L->SetAutoSize(false);
         L->SetBounds(20 + (I % 3) * 245, 20 + (I / 3) * 78, 230, 64);
         L->SetTransparent(true);
         L->SetColor(Colors[I % 5]);
-        L->SetMirageMode(Mode);
+        ModeProp->SetOrd(*L, I);
         L->SetAlignment(TAlignment::taCenter);
         L->SetLayout(TTextLayout::tlCenter);
-        L->SetCaption(*MirageCopyModeEnum().NameOf(I));
+        L->SetCaption(*ModeProp->Enum->NameOf(I));
         L->Font().SetHeight(-16);
         L->Font().SetStyle(FontStyleBit(TFontStyle::fsBold));
         L->SetParent(Form.get());

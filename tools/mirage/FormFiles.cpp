@@ -1,6 +1,6 @@
 #include "FormFiles.h"
 
-#include "controls/MiraCtrl.h"
+#include "Command.h"
 #include "streaming/Streaming.h"
 
 namespace MirageTool {
@@ -8,7 +8,7 @@ namespace MirageTool {
 using namespace Rtl;
 
 std::unique_ptr<TCustomForm> LoadForm(const std::string& Path) {
-    MiraCtrl::RegisterClasses();
+    LoadControlsPackage(); // the classes of the Mirage package
     TFormReadOptions Options;
     Options.ResolveHandler = [](const std::string&) -> THandler {
         return [](TObject*, const TEventArgs&) {};

@@ -72,6 +72,14 @@ const std::vector<TCommand>& Commands() {
          "  --demo    the built-in demo form instead of a form file\n"
          "  --trace   print one line for every event fired, e.g. \"Button1 OnClick\"\n",
          RunShow},
+        {"palette", "load a package as the design host does and show its palette",
+         "usage: mirage palette [--package PATH] [--bitmaps DIR] [--unload]\n"
+         "  Loads the package (by default the Mirage package beside the host), initialises it,\n"
+         "  calls its Register and prints each palette page with its classes, the package's\n"
+         "  description and version.\n"
+         "  --bitmaps DIR  write each class's palette bitmap as DIR/<CLASSNAME>.png\n"
+         "  --unload       unload the package again and show the palette after it\n",
+         RunPalette},
     };
     return List;
 }
@@ -86,7 +94,9 @@ void PrintHelp() {
         std::cout << "  " << C.Name
                   << std::string(10 - std::min<std::size_t>(9, C.Name.size()), ' ') << C.Summary
                   << "\n";
-    std::cout << "\nmirage COMMAND --help shows a command's arguments.\n";
+    std::cout << "\nmirage COMMAND --help shows a command's arguments.\n"
+                 "--package PATH (any command) loads the controls from that package instead of\n"
+                 "the Mirage package beside the host.\n";
 }
 
 } // namespace
@@ -110,6 +120,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> Rest(Args.begin() + 1, Args.end());
+    for (auto P = Rest.begin(); P != Rest.end();) {
+        if (*P != "--package") {
+            ++P;
+            continue;
+        }
+        if (P + 1 == Rest.end()) {
+            std::cerr << "mirage " << It->Name << ": option --package needs a value\n";
+            return 2;
+        }
+        MirageTool::SetPackagePath(*(P + 1));
+        P = Rest.erase(P, P + 2);
+    }
     if (std::find(Rest.begin(), Rest.end(), "--help") != Rest.end()) {
         std::cout << It->Usage;
         return 0;

@@ -1,0 +1,5 @@
+// The runtime's own start-up unit: when the system attaches libmirrtl.so, the runtime enters
+// itself in its list of modules as the package mirrtl, with its embedded resources
+// (platform/packages/mirrtl.rcs).
+
+#include "packages/SysInit.h"
