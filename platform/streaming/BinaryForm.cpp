@@ -402,6 +402,9 @@ public:
 
     void Properties(const std::vector<TFormProperty>& Props) {
         for (const TFormProperty& P : Props) {
+            // An empty name would read back as the end of the list.
+            if (P.Name.empty())
+                throw EWriteError("property without a name");
             ShortString(P.Name, "property name");
             Value(P.Value);
         }
@@ -473,8 +476,12 @@ public:
             break;
         case TFormValueKind::List:
             Tag(TValueType::vaList);
-            for (const TFormValue& Item : V.Items)
+            for (const TFormValue& Item : V.Items) {
+                // The tag of Null is the end of a list.
+                if (Item.Kind == TFormValueKind::Null)
+                    throw EWriteError("a list item cannot be Null in the binary encoding");
                 Value(Item);
+            }
             Byte(0);
             break;
         case TFormValueKind::Collection:

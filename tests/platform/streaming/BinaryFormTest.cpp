@@ -240,7 +240,7 @@ TEST(BinaryForm, RejectsMalformedInput) {
     }
 }
 
-TEST(BinaryForm, WriterRefusesNamesThatDoNotFitAShortString) {
+TEST(BinaryForm, WriterRefusesWhatTheEncodingCannotHold) {
     TFormObject Obj;
     Obj.ClassName = "TX";
     TFormProperty P;
@@ -248,6 +248,10 @@ TEST(BinaryForm, WriterRefusesNamesThatDoNotFitAShortString) {
     P.Value = TFormValue::Integer(1);
     Obj.Properties.push_back(P);
     EXPECT_THROW(FormTreeToBinary(Obj), EWriteError);
+    // Names and values whose bytes would read back as the end of a list.
+    Obj.Properties[0].Name = "";
+    EXPECT_THROW(FormTreeToBinary(Obj), EWriteError);
+    EXPECT_THROW(ObjectTextToBinary("object A: TX\n  P = (1 Null)\nend"), EWriteError);
 }
 
 TEST(BinaryForm, TextWriterRefusesIdentifiersThatTextCannotHold) {

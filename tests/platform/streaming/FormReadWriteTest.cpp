@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,17 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
         EXPECT_EQ(TProbe::Live, LiveBefore);
         EXPECT_EQ(Forms().size(), FormsBefore);
     }
+    // From a binary file the place is the byte offset.
+    std::vector<std::uint8_t> Binary = ObjectTextToBinary(Cases[1].Text);
+    try {
+        std::unique_ptr<TComponent> Root(ReadFormFromBytes(Binary, nullptr, Named("f.dfm")));
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+        EXPECT_TRUE(std::regex_match(
+            E.what(), std::regex("f\\.dfm:byte [0-9]+: unknown property 'Colour' of TStreamProbe")))
+            << E.what();
+    }
+    EXPECT_EQ(TProbe::Live, LiveBefore);
 }
 
 TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
