@@ -56,6 +56,13 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw EOutOfResources(std::string("cannot open a window: ") + SDL_GetError());
+    // Without a display SDL falls back to drivers that show nothing; only take them when asked.
+    std::string Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((Driver == "offscreen" || Driver == "dummy") && !(Asked && Driver == Asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw EOutOfResources("cannot open a window: no display (set DISPLAY)");
+    }
     FImpl->Width = std::max(1, Form.ClientWidth());
     FImpl->Height = std::max(1, Form.ClientHeight());
     FImpl->Title = Form.Caption();
