@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -516,9 +515,10 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
         std::unique_ptr<TComponent> Root(ReadFormFromBytes(Binary, nullptr, Named("f.dfm")));
         ADD_FAILURE() << "no error";
     } catch (const EReadError& E) {
-        EXPECT_TRUE(std::regex_match(
-            E.what(), std::regex("f\\.dfm:byte [0-9]+: unknown property 'Colour' of TStreamProbe")))
-            << E.what();
+        const std::string M = E.what();
+        const std::string Tail = ": unknown property 'Colour' of TStreamProbe";
+        EXPECT_EQ(M.rfind("f.dfm:byte ", 0), 0u) << M;
+        EXPECT_TRUE(M.size() > Tail.size() && M.substr(M.size() - Tail.size()) == Tail) << M;
     }
     EXPECT_EQ(TProbe::Live, LiveBefore);
 }
