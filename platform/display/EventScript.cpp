@@ -7,7 +7,10 @@
 #include "graphics/Png.h"
 #include "graphics/Text.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <ostream>
 
 namespace Rtl {
@@ -436,6 +439,16 @@ void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string&
     Backend.Paint();
     RunEventScript(Backend, Script);
     Backend.Run();
+}
+
+void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace) {
+    std::ifstream In(Path, std::ios::binary);
+    if (!In)
+        throw EReadError("cannot open " + Path + ": " + std::strerror(errno));
+    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (In.bad())
+        throw EReadError("cannot read " + Path);
+    RunEventScript(Form, Text, Path, Trace);
 }
 
 TEventTracer::TEventTracer(TComponent& Root, std::ostream& Out)

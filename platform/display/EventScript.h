@@ -65,6 +65,8 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script);
 // Trace, every event property of every component is traced into it while the script runs.
 void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string& Name,
                     std::ostream* Trace = nullptr);
+// The same for a script file, named in messages as Path; EReadError when it cannot be read.
+void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace = nullptr);
 
 // Writes a published property given as "Name.Property" (or "Name.Sub.Property") of a component
 // that Root owns (or of Root itself), parsing Value by the property's kind: integers (decimal,
