@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace Rtl;
@@ -198,4 +199,20 @@ TEST_F(TScriptFixture, TheTracerFallsSilentWhenItGoes) {
     { TEventTracer Tracer(Form, Trace); }
     Form.Perform(WM_LBUTTONDOWN, 0, MakeMouseLParam(1, 1));
     EXPECT_EQ(Trace.str(), "");
+}
+
+TEST_F(TScriptFixture, AScriptFileIsNamedByItsPath) {
+    std::string Path = MirageTest::OutputPath("script_file.txt");
+    { std::ofstream(Path) << "click 60 5\n\nfly\n"; }
+    try {
+        RunEventScriptFile(Form, Path, &Trace);
+        ADD_FAILURE() << "the third line is no event";
+    } catch (const EParserError& E) {
+        EXPECT_EQ(std::string(E.what()), Path + ":3: unknown event 'fly'");
+    }
+    EXPECT_EQ(Trace.str(), "") << "nothing runs before the whole script has been parsed";
+    std::ofstream(Path) << "click 60 5\n";
+    RunEventScriptFile(Form, Path, &Trace);
+    EXPECT_NE(Trace.str().find("Label1 OnClick"), std::string::npos);
+    EXPECT_THROW(RunEventScriptFile(Form, Path + ".missing"), EReadError);
 }
