@@ -88,12 +88,14 @@ TRegisterComponentsHook SetRegisterComponentsHook(TRegisterComponentsHook NewHoo
     return Old;
 }
 
-void UnregisterModuleClasses(const TModule& Module) {
+namespace {
+
+template <class Pred> void RemoveItems(Pred Matches) {
     auto& P = Pages();
     for (auto& Pg : P) {
         auto& Items = Pg.Items;
         for (auto It = Items.begin(); It != Items.end();) {
-            if (It->Module == &Module || Module.Contains(It->Class)) {
+            if (Matches(*It)) {
                 if (It->AddedToRegistry)
                     UnregisterClass(*It->Class);
                 It = Items.erase(It);
@@ -104,6 +106,20 @@ void UnregisterModuleClasses(const TModule& Module) {
     }
     P.erase(std::remove_if(P.begin(), P.end(), [](const auto& Pg) { return Pg.Items.empty(); }),
             P.end());
+}
+
+} // namespace
+
+void UnregisterComponents(const std::vector<const TClassInfo*>& Classes) {
+    RemoveItems([&](const TPaletteItem& Item) {
+        return std::find(Classes.begin(), Classes.end(), Item.Class) != Classes.end();
+    });
+}
+
+void UnregisterModuleClasses(const TModule& Module) {
+    RemoveItems([&](const TPaletteItem& Item) {
+        return Item.Module == &Module || Module.Contains(Item.Class);
+    });
     for (const TClassInfo* C : RegisteredClasses())
         if (Module.Contains(C))
             UnregisterClass(*C);

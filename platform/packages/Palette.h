@@ -38,6 +38,10 @@ struct TPalettePage {
 // that is already on the palette keeps its place.
 void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes);
 
+// Takes the classes off the palette (dropping pages left empty), and out of the class registry
+// where the palette had registered them.
+void UnregisterComponents(const std::vector<const TClassInfo*>& Classes);
+
 const std::vector<TPalettePage>& PalettePages();
 // The page of that name (case-insensitive), or nullptr.
 const TPalettePage* FindPalettePage(const std::string& Name);
