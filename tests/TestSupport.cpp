@@ -69,4 +69,18 @@ std::string CompareWithGolden(const Rtl::TSurface& Surface, const std::string& G
     return Fail(S.str());
 }
 
+std::string CompareSurfaces(const Rtl::TSurface& A, const Rtl::TSurface& B) {
+    if (A.Width != B.Width || A.Height != B.Height)
+        return "sizes differ";
+    int Count = 0;
+    std::ostringstream First;
+    for (int Y = 0; Y < A.Height; ++Y)
+        for (int X = 0; X < A.Width; ++X)
+            if ((A.At(X, Y) & 0xFFFFFF) != (B.At(X, Y) & 0xFFFFFF) && Count++ == 0)
+                First << "first at (" << X << ", " << Y << ")";
+    if (Count == 0)
+        return {};
+    return std::to_string(Count) + " pixels differ, " + First.str();
+}
+
 } // namespace MirageTest

@@ -24,4 +24,7 @@ struct TGoldenTolerance {
 std::string CompareWithGolden(const Rtl::TSurface& Surface, const std::string& Golden,
                               TGoldenTolerance Tolerance = {});
 
+// Pixel-exact comparison of two surfaces (X bytes ignored): "" when equal, else where they differ.
+std::string CompareSurfaces(const Rtl::TSurface& A, const Rtl::TSurface& B);
+
 } // namespace MirageTest

@@ -72,6 +72,8 @@ void TWinControl::InsertControl(TControl* Control) {
             throw EInvalidOperation("A control cannot be its own ancestor's child");
     if (Control->FParent)
         Control->FParent->RemoveControl(Control);
+    if (auto* W = dynamic_cast<TWinControl*>(Control); W && W->FTabOrder < 0)
+        W->FTabOrder = int(FWinControls.size());
     (IsWinControl(Control) ? FWinControls : FControls).push_back(Control);
     Control->FParent = this;
     // Inherit what the child takes from its parent, as the library does on insertion.

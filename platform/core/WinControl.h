@@ -38,6 +38,10 @@ public:
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
+    // The place in its parent's tab order (kept for form files; there is no keyboard focus).
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value) { FTabOrder = Value; }
+
     // Windowed controls paint their own background here (panels draw their bevels).
     TCanvas* ControlCanvas() override { return &FCanvas; }
     TCanvas& Canvas() { return FCanvas; }
@@ -55,6 +59,7 @@ private:
     std::vector<TControl*> FControls;
     std::vector<TControl*> FWinControls;
     TCanvas FCanvas;
+    int FTabOrder = -1;
 };
 
 // A windowed control that paints itself (TPanel descends from it).

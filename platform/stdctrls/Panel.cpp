@@ -65,6 +65,9 @@ const TClassInfo& TPanel::StaticClassInfo() {
             .Property(ControlProps::ParentFont())
             .Property(ControlProps::ParentShowHint())
             .Property(ControlProps::ShowHint())
+            .Int(
+                "TabOrder", [](const TPanel& P) { return P.TabOrder(); },
+                [](TPanel& P, std::int64_t V) { P.SetTabOrder(int(V)); })
             .Property(ControlProps::Visible())
             .Property(ControlProps::OnClick())
             .Property(ControlProps::OnDblClick())

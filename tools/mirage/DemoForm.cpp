@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
+#include "stdctrls/Panel.h"
 #include "stdctrls/Shape.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ std::unique_ptr<TForm> BuildDemoForm() {
     Form->SetName("DemoForm");
     Form->SetCaption("Mirage demo");
     Form->SetClientWidth(760);
-    Form->SetClientHeight(420);
+    Form->SetClientHeight(500);
 
     auto* Picture = new TImage(Form.get());
     Picture->SetName("Background");
@@ -106,8 +107,65 @@ std::unique_ptr<TForm> BuildDemoForm() {
         L->SetCaption(*ModeProp->Enum->NameOf(I));
         L->Font().SetHeight(-16);
         L->Font().SetStyle(FontStyleBit(TFontStyle::fsBold));
+        // Black on black would hide the caption of the modes that darken.
+        if (I == 0 || I == 9)
+            L->Font().SetColor(clWhite);
         L->SetParent(Form.get());
     }
+
+    // Below the picture: the package's buttons on a panel, in their states, made and set up
+    // through the class registry like the labels.
+    auto* Panel = new TPanel(Form.get());
+    Panel->SetName("Buttons");
+    Panel->SetCaption("");
+    Panel->SetBounds(0, 420, 760, 80);
+    Panel->SetColor(clCream);
+    Panel->SetParent(Form.get());
+    auto Make = [&](const char* ClassName, const std::string& Name, const char* Caption, int X,
+                    int W) {
+        std::unique_ptr<TComponent> Made(FindClass(ClassName).Factory(Form.get()));
+        auto* C = dynamic_cast<TControl*>(Made.get());
+        if (!C)
+            throw EPackageError(std::string(ClassName) + " is not a control");
+        Made.release();
+        C->SetName(Name);
+        C->SetCaption(Caption);
+        C->SetBounds(X, 12, W, 25);
+        C->SetParent(Panel);
+        return C;
+    };
+    auto Set = [](TControl* C, const char* Prop, std::int64_t Value) {
+        const TPropInfo* P = C->ClassInfo().FindProperty(Prop);
+        if (!P || !P->SetOrd)
+            throw EPackageError(C->ClassName() + " has no property " + Prop);
+        P->SetOrd(*C, Value);
+    };
+    auto Mode = [&](const char* Name) { return *ModeProp->Enum->ValueOf(Name); };
+    const char* Groups[] = {"Red", "Green", "Blue"};
+    const TColor GroupColors[] = {clRed, clLime, clBlue};
+    for (int I = 0; I < 3; ++I) {
+        TControl* B = Make("TMirageButton", Groups[I], Groups[I], 12 + I * 88, 80);
+        Set(B, "ColorBtn", GroupColors[I]);
+        Set(B, "MirageMode", Mode("SrcAnd"));
+        Set(B, "GroupIndex", 1);
+        Set(B, "Down", I == 1);
+    }
+    TControl* Flat = Make("TMirageButton", "Flat", "Flat", 290, 80);
+    Set(Flat, "Flat", 1);
+    Set(Flat, "ColorBtn", clAqua);
+    TControl* Off = Make("TMirageButton", "Off", "Disabled", 378, 80);
+    Off->SetEnabled(false);
+    Set(Off, "ColorBtn", clYellow);
+    for (int I = 0; I < 2; ++I) {
+        TControl* S = Make("TMiraSpeedBtn", "Speed" + std::to_string(I + 1),
+                           I == 0 ? "Speed" : "Flat speed", 466 + I * 96, 88);
+        Set(S, "Flat", I == 1);
+    }
+    auto* Note = new TLabel(Form.get());
+    Note->SetName("Note");
+    Note->SetCaption("Overlays combined with what lies beneath: labels, buttons and speed buttons");
+    Note->SetBounds(12, 50, 600, 17);
+    Note->SetParent(Panel);
     return Form;
 }
 
