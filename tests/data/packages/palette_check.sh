@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# palette_check.sh MIRAGE TEST_PACKAGE_DIR OUTDIR: the design host's view of the package Mirage,
+# as `mirage palette` prints it, its palette bitmaps as PNG files, and a refused package.
+set -uo pipefail
+MIRAGE="$1"
+PACKAGES="$2"
+OUT="$3"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+fail=0
+check() { # NAME CONDITION...
+  local name="$1"
+  shift
+  if ! "$@"; then
+    echo "FAIL $name"
+    fail=1
+  fi
+}
+
+"$MIRAGE" palette --bitmaps "$OUT/bitmaps" --unload >"$OUT/palette.txt" 2>&1
+check "palette exits 0" [ $? -eq 0 ]
+expect_line() { grep -qxF -- "$1" "$OUT/palette.txt"; }
+check "page line" expect_line "Transparent: TMirageLabel TMirageButton TMiraSpeedBtn"
+check "description" expect_line "description: Transparent Controls"
+check "version" expect_line \
+  "version: file 1.1.0.1, product 1.1.0.1 (041904E3: FileVersion 1.1.0.1, ProductVersion 1.0.0.0)"
+check "requires" expect_line "requires: mirrtl"
+check "unloaded" expect_line "(the palette is empty)"
+# Each bitmap as a PNG of its size: width and height are the IHDR's first two words.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
+for pair in TMIRAGELABEL:32x32 TMIRAGEBUTTON:24x24 TMIRASPEEDBTN:24x24; do
+  file="$OUT/bitmaps/${pair%%:*}.png"
+  check "$file" [ -f "$file" ]
+  [ -f "$file" ] && check "$file is ${pair##*:}" [ "$(png_size "$file")" = "${pair##*:}" ]
+done
+
+"$MIRAGE" palette --package "$PACKAGES/pkg_runonly.so" >"$OUT/refused.txt" 2>&1
+check "a run-time-only package is refused with exit 1" [ $? -eq 1 ]
+check "the refusal names the reason" grep -qF "the design host does not load it" "$OUT/refused.txt"
+
+if [ "$fail" -ne 0 ]; then
+  echo "--- mirage palette printed:"
+  cat "$OUT/palette.txt" "$OUT/refused.txt"
+  exit 1
+fi
+echo "mirage palette: the page, the package, its bitmaps and a refusal as expected"
