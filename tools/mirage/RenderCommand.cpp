@@ -1,8 +1,10 @@
-// mirage render FORM -o OUT.png [--design]: paints a form file into a PNG.
+// mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] [--save FORM_OUT]:
+// paints a form file into a PNG, optionally after a script of input events.
 
 #include "Command.h"
 #include "FormFiles.h"
 
+#include "display/EventScript.h"
 #include "graphics/Png.h"
 #include "streaming/Streaming.h"
 
@@ -22,6 +24,11 @@ int RunRender(const std::vector<std::string>& Raw) {
     auto Form = LoadForm(Args.Positional()[0]);
     if (Args.Has("--design"))
         Form->SetDesigning(true, true);
+    if (Args.Has("--trace") && !Args.Has("--events"))
+        throw TUsageError("--trace needs --events");
+    if (Args.Has("--events"))
+        RunEventScriptFile(*Form, Args.Value("--events"),
+                           Args.Has("--trace") ? &std::cout : nullptr);
     Form->PaintAll();
     if (Args.Has("--save"))
         WriteFormFile(*Form, Args.Value("--save"), TFormEncoding::Text);

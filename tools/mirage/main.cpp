@@ -52,12 +52,19 @@ const std::vector<TCommand>& Commands() {
          "  Builds the demo form: a picture under transparent labels, one for each copy mode.\n"
          "  -o OUT.png   where to write the picture (default demo.png)\n",
          RunDemo},
-        {"render", "paint a form file into a PNG",
-         "usage: mirage render FORM -o OUT.png [--design]\n"
+        {"render", "paint a form file into a PNG, optionally after a script of input events",
+         "usage: mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] "
+         "[--save FORM_OUT]\n"
          "  Reads a text or binary form file, paints the whole form and writes its client area.\n"
-         "  -o OUT.png   the picture to write\n"
-         "  --design     paint as the designer shows the form (csDesigning on every component)\n"
-         "  --save FILE  write the form again as a text form file\n",
+         "  -o OUT.png       the picture to write\n"
+         "  --design         paint as the designer shows the form (csDesigning everywhere)\n"
+         "  --events SCRIPT  play a script of input events first, one a line:\n"
+         "                     move X Y | down left|right|middle X Y | up BUTTON X Y\n"
+         "                     click X Y | dblclick X Y | key CHAR [alt] | wait MS\n"
+         "                     set Name.Property Value | paint | png FILE\n"
+         "                   (form client pixels; a move outside the form leaves the window)\n"
+         "  --trace          print every fired event (\"Button1 OnClick\")\n"
+         "  --save FORM_OUT  write the form's state afterwards as a text form file\n",
          RunRender},
         {"convert", "convert a form file between the text and the binary encoding",
          "usage: mirage convert IN OUT [--text | --binary]\n"
