@@ -57,5 +57,17 @@ if grep -q "terminate called\|Aborted" "$WORK/err"; then
 fi
 check missing-file 1 "$MIRAGE" render "$WORK/none.dfm" -o "$WORK/none.png"
 
+# A script of input events: clicking Red in the group raises Green, and the saved form says so.
+printf 'move 30 60\ndown left 30 60\nup left 30 60\nkey p alt\n' >"$WORK/click.txt"
+check events 0 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/click.txt" --trace \
+  -o "$WORK/click.png" --save "$WORK/click.dfm"
+expect_in events-trace "$WORK/out" "Red OnClick"
+expect_in events-accel "$WORK/out" "Push OnClick"
+check events-saved 0 grep -A8 "object Red" "$WORK/click.dfm"
+expect_in events-saved "$WORK/out" "Down = True"
+printf 'jump 1 2\n' >"$WORK/bad.txt"
+check events-bad 1 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/bad.txt" -o "$WORK/x.png"
+expect_in events-bad "$WORK/err" "bad.txt:1"
+
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]
