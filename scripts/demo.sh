@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DMIRAGE_TESTS=OFF -DMIRAGE_BENCH=OFF
-./build/tools/mirage demo -o demo.png "$@"
+./build/tools/mirage demo "$@"

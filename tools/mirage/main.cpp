@@ -47,10 +47,13 @@ std::string TArgs::Value(const std::string& Option, const std::string& Default) 
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> List = {
-        {"demo", "paint the demo form (in a window when there is a display, else to a PNG)",
-         "usage: mirage demo [-o OUT.png]\n"
-         "  Builds the demo form: a picture under transparent labels, one for each copy mode.\n"
-         "  -o OUT.png   where to write the picture (default demo.png)\n",
+        {"demo", "show the demo form (in a window when there is a display, else as a PNG)",
+         "usage: mirage demo [-o OUT.png | --window]\n"
+         "  Loads the package and builds the demo form: a picture under transparent labels, one\n"
+         "  for each copy mode, and a panel of buttons in their states. With a display it opens\n"
+         "  a window (Escape closes it); without one, or with -o, it writes a PNG.\n"
+         "  -o OUT.png   the picture to write (default demo.png)\n"
+         "  --window     a window, or fail\n",
          RunDemo},
         {"render", "paint a form file into a PNG, optionally after a script of input events",
          "usage: mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] "
