@@ -14,6 +14,9 @@ echo "== plain build and tests"
 scripts/build.sh build-ci -DMIRAGE_WERROR=ON
 ctest --test-dir build-ci --output-on-failure -j"$JOBS"
 
+echo "== the library installed and used by another project"
+scripts/hello.sh build-ci
+
 echo "== sanitized build and tests"
 scripts/build.sh build-asan -DMIRAGE_WERROR=ON -DMIRAGE_SANITIZE=ON -DMIRAGE_BENCH=OFF
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
