@@ -674,7 +674,7 @@ private:
                 C->SetComponentState(csReading, false);
         for (auto& [C, Alive] : FLoaded)
             if (*Alive)
-                Guarded(Tree.Pos, "loading " + C->Name(), [&] { C->Loaded(); });
+                Guarded(Tree.Pos, "loading " + C->Name(), [Loading = C] { Loading->Loaded(); });
         for (auto& [C, Alive] : FLoaded)
             if (*Alive)
                 C->SetComponentState(csLoading, false);
