@@ -1,0 +1,222 @@
+// Text form files of 10,000 components, read into components and written back, against a plain
+// pass over the same bytes (counting their lines) measured in the same run.
+//
+// The file is made here: a form of 40 panels holding 9,960 TMirageLabels, TMirageButtons and
+// TMiraSpeedBtns with the properties a designer leaves on them (bounds, captions, colours and
+// copy modes, fonts on some, groups, click handlers, a small glyph on one speed button in 25),
+// written once by the form writer so that the text is in the writer's own layout.
+//
+// Read/TextForm10000: text to a new form with all its components (parse, check, create, set
+// properties, bind handlers, Loaded). Write/TextForm10000: the form back to text. Each reports
+// MB/s of form text (goal: at least 20), components per second, and x_lines, the time of the
+// operation over the time of counting the lines of the same text.
+
+#include "BenchSupport.h"
+
+#include "controls/MiraCtrl.h"
+#include "core/Forms.h"
+#include "stdctrls/Panel.h"
+#include "streaming/Streaming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+using namespace Rtl;
+using namespace MiraCtrl;
+
+namespace {
+
+constexpr int Panels = 40;
+constexpr int ControlsPerPanel = 249; // 40 panels + 9,960 controls = 10,000 components
+
+const char* const Words[] = {"OK",       "Cancel", "Apply",  "Help",   "&File", "Edit",
+                             "Customer", "Name",   "Amount", "Total:", "Date",  "&Print"};
+const TColor Colours[] = {clRed, clLime, clYellow, clAqua, clSilver, clTeal, 0x00C08040};
+
+std::string Caption(std::mt19937& Random) {
+    std::string S = Words[Random() % std::size(Words)];
+    if (Random() % 2)
+        S += std::string(" ") + Words[Random() % std::size(Words)];
+    return S;
+}
+
+TMirageCopyMode Mode(std::mt19937& Random) {
+    return TMirageCopyMode(Random() % MirageCopyModeCount);
+}
+
+void NoHandler(TObject*, const TEventArgs&) {}
+
+// Binds a click handler by name, as the reader does.
+void SetClick(TComponent& C, const std::string& Name) {
+    C.ClassInfo().FindProperty("OnClick")->SetEvent(C, Name, NoHandler);
+}
+
+TFormReadOptions ReadOptions() {
+    TFormReadOptions Options;
+    Options.FileName = "bench.dfm";
+    Options.ResolveHandler = [](const std::string&) { return THandler(NoHandler); };
+    return Options;
+}
+
+// The form text: built in code, then written.
+std::string MakeFormText() {
+    RegisterClasses();
+    std::mt19937 Random(99);
+    TForm Form(nullptr);
+    Form.SetName("BenchForm");
+    Form.SetStreamedClassName("TBenchForm");
+    Form.SetBounds(0, 0, 1920, 1080);
+    TBitmap Glyph(16, 16);
+    for (int Y = 0; Y < 16; ++Y)
+        for (int X = 0; X < 16; ++X)
+            Glyph.ScanLine(Y)[X] = (X == Y || X + Y == 15) ? 0x00000080u : 0x00C0C0C0u;
+    int Count = 0;
+    for (int P = 0; P < Panels; ++P) {
+        auto* Panel = new TPanel(&Form);
+        Panel->SetName("Panel" + std::to_string(P + 1));
+        Panel->SetBounds((P % 8) * 240, (P / 8) * 216, 236, 212);
+        Panel->SetParent(&Form);
+        for (int I = 0; I < ControlsPerPanel; ++I) {
+            const std::string N = std::to_string(++Count);
+            const int X = int(Random() % 200), Y = int(Random() % 190);
+            switch (I % 3) {
+            case 0: {
+                auto* L = new TMirageLabel(&Form);
+                L->SetName("Label" + N);
+                L->SetParent(Panel);
+                L->SetLeft(X);
+                L->SetTop(Y);
+                L->SetCaption(Caption(Random));
+                L->SetTransparent(Random() % 4 != 0);
+                L->SetMirageMode(Mode(Random));
+                L->SetColor(Colours[Random() % std::size(Colours)]);
+                if (Random() % 5 == 0) {
+                    L->Font().SetHeight(-13);
+                    L->Font().SetStyle(FontStyleBit(TFontStyle::fsBold));
+                }
+                if (Random() % 6 == 0)
+                    SetClick(*L, "Label" + N + "Click");
+                break;
+            }
+            case 1: {
+                auto* B = new TMirageButton(&Form);
+                B->SetName("Button" + N);
+                B->SetParent(Panel);
+                B->SetBounds(X, Y, 25 + int(Random() % 3) * 25, 25);
+                B->SetCaption(Caption(Random));
+                B->SetColorBtn(Colours[Random() % std::size(Colours)]);
+                B->SetMirageMode(Mode(Random));
+                B->SetFlat(Random() % 4 == 0);
+                if (Random() % 5 == 0)
+                    B->SetGroupIndex(1 + int(Random() % 3));
+                SetClick(*B, "Button" + N + "Click");
+                break;
+            }
+            default: {
+                auto* S = new TMiraSpeedBtn(&Form);
+                S->SetName("SpeedBtn" + N);
+                S->SetParent(Panel);
+                S->SetBounds(X, Y, 23 + int(Random() % 3) * 20, 22);
+                S->SetCaption(Random() % 3 == 0 ? std::string() : Caption(Random));
+                S->SetColorBtn(Colours[Random() % std::size(Colours)]);
+                S->SetMirageMode(Mode(Random));
+                S->SetFlat(Random() % 2 == 0);
+                if (Random() % 4 == 0) {
+                    S->SetGroupIndex(1 + int(Random() % 4));
+                    S->SetAllowAllUp(true);
+                }
+                if (Random() % 25 == 0)
+                    S->SetGlyph(Glyph);
+                SetClick(*S, "SpeedBtn" + N + "Click");
+                break;
+            }
+            }
+        }
+    }
+    return WriteFormText(Form);
+}
+
+const std::string& FormText() {
+    static const std::string Text = MakeFormText();
+    return Text;
+}
+
+std::int64_t CountLines(std::string_view Text) {
+    return std::count(Text.begin(), Text.end(), '\n');
+}
+
+double CountLinesNanoseconds(std::string_view Text) {
+    return Bench::NanosecondsPerCall([&] {
+        benchmark::DoNotOptimize(Text.data());
+        benchmark::DoNotOptimize(CountLines(Text));
+    });
+}
+
+void Report(benchmark::State& State, double PerOperation, double Baseline, std::size_t Bytes,
+            std::int64_t Components) {
+    State.counters["MB_per_s"] = double(Bytes) / PerOperation * 1e9 / 1e6;
+    State.counters["components_per_s"] = double(Components) / PerOperation * 1e9;
+    State.counters["x_lines"] = PerOperation / Baseline;
+    State.counters["lines_MB_per_s"] = double(Bytes) / Baseline * 1e9 / 1e6;
+    State.counters["components"] = double(Components);
+    State.counters["text_MB"] = double(Bytes) / 1e6;
+}
+
+void ReadCase(benchmark::State& State) {
+    const std::string& Text = FormText();
+    const TFormReadOptions Options = ReadOptions();
+    std::int64_t Components = 0;
+    const double Before = CountLinesNanoseconds(Text);
+    double Total = 0;
+    for (auto _ : State) {
+        const auto Start = Bench::TClock::now();
+        std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Options));
+        const auto End = Bench::TClock::now();
+        const double Ns = std::chrono::duration<double, std::nano>(End - Start).count();
+        Total += Ns;
+        State.SetIterationTime(Ns / 1e9);
+        Components = std::int64_t(Root->ComponentCount());
+        Root.reset(); // not timed
+    }
+    const double Baseline = (Before + CountLinesNanoseconds(Text)) / 2;
+    Report(State, Total / double(State.iterations()), Baseline, Text.size(), Components);
+}
+
+void WriteCase(benchmark::State& State) {
+    const std::string& Text = FormText();
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, ReadOptions()));
+    std::size_t Bytes = 0;
+    const double Before = CountLinesNanoseconds(Text);
+    const double PerWrite = Bench::TimeLoop(State, [&] {
+        std::string Out = WriteFormText(*Root);
+        Bytes = Out.size();
+        benchmark::DoNotOptimize(Out.data());
+    });
+    const double Baseline = (Before + CountLinesNanoseconds(Text)) / 2;
+    if (Bytes != Text.size())
+        State.SkipWithError("the form did not write back as it was read");
+    Report(State, PerWrite, Baseline, Bytes, std::int64_t(Root->ComponentCount()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("Read/TextForm10000", ReadCase)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Write/TextForm10000", WriteCase)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
