@@ -119,9 +119,11 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     bool Resized = AWidth != Width() || AHeight != Height();
+    // The surface first: a size it cannot have raises and leaves the form as it was.
+    if (Resized)
+        FSurface.SetSize(AWidth, AHeight);
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (Resized) {
-        FSurface.SetSize(AWidth, AHeight);
         FDirty.clear();
         InvalidateRect(ClientRect());
     }
@@ -178,8 +180,15 @@ void TCustomForm::PaintRect(const TRect& R) {
     if (Clip.IsEmpty())
         return;
     TFreeTracker Alive(this);
-    PaintOne(*this, Clip);
-    PaintChildren(*this, Clip);
+    try {
+        PaintOne(*this, Clip);
+        PaintChildren(*this, Clip);
+    } catch (...) {
+        // Not (fully) painted: the rectangle stays owed to the next paint cycle.
+        if (Alive)
+            InvalidateRect(Clip);
+        throw;
+    }
     if (Alive && OnPainted)
         OnPainted(Clip);
 }

@@ -41,7 +41,8 @@ public:
     // Paints the dirty region and empties it.
     void Update() override;
     // Paints R at once from the bottom up (the form's background, then every control meeting
-    // it, in z-order). Raises what a control's Paint raises; the form stays usable.
+    // it, in z-order). Raises what a control's Paint raises; the form stays usable and R stays
+    // in the dirty region.
     void PaintRect(const TRect& R);
     // Marks everything dirty and paints it.
     void PaintAll();
