@@ -90,6 +90,12 @@ void DecodeBmp(const std::uint8_t* Data, std::size_t Size, TBitmap& Into) {
         Fail("bad size");
     bool TopDown = H < 0;
     int AbsH = TopDown ? -H : H;
+    // No pixels in one direction is no picture: a zero-width bitmap of 2^31 rows would otherwise
+    // cost a loop over every row, here and wherever the bitmap goes.
+    if (W == 0 || AbsH == 0) {
+        Into.SetSize(0, 0);
+        return;
+    }
     std::uint64_t RowBytes = ((std::uint64_t(W) * Bits + 31) / 32) * 4;
     if (Offset > Size || RowBytes * std::uint64_t(AbsH) > Size - Offset)
         Fail("truncated pixel data");
