@@ -293,6 +293,14 @@ void CheckName(std::string_view S, const char* What) {
                           "' cannot be written as text: it is not an identifier");
 }
 
+// Object names, class names and set elements are single identifiers in text: a dot there does
+// not read back.
+void CheckPlainName(std::string_view S, const char* What) {
+    if (!IsValidIdent(S))
+        throw EWriteError(std::string(What) + " '" + std::string(S) +
+                          "' cannot be written as text: it is not an identifier");
+}
+
 // Shortest text that reads back as the same value, always with a '.' so it stays a float:
 // "1.5", "2.0", "1.0E-5".
 template <class F> std::string FloatText(F V) {
@@ -428,7 +436,7 @@ void WriteValue(std::string& Out, const TFormValue& V, int Level) {
                 Out += ", ";
             const std::string& E = V.Elements[I];
             if (E.empty() || E.find_first_not_of("0123456789") != std::string::npos)
-                CheckName(E, "set element");
+                CheckPlainName(E, "set element");
             Out += E;
         }
         Out += ']';
@@ -475,10 +483,10 @@ void WriteObject(std::string& Out, const TFormObject& Obj, int Level) {
     else
         Out += "object ";
     if (!Obj.Name.empty()) {
-        CheckName(Obj.Name, "object name");
+        CheckPlainName(Obj.Name, "object name");
         Out += Obj.Name + ": ";
     }
-    CheckName(Obj.ClassName, "class name");
+    CheckPlainName(Obj.ClassName, "class name");
     Out += Obj.ClassName;
     if (Obj.Flags & ffChildPos)
         Out += " [" + std::to_string(Obj.ChildPos) + "]";
