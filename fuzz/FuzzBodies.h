@@ -1,0 +1,386 @@
+#pragma once
+// What each fuzz target does with one input. Shared by the libFuzzer entry points (fuzz/*.cpp)
+// and by the regression test that replays every input a fuzzer once crashed on.
+//
+// A body returns normally for any input. The readers' own errors (Rtl::Exception and its
+// descendants) are the expected answer to malformed bytes and are swallowed; anything else is a
+// fault: a sanitizer report, an exception of another kind (which escapes), or a broken
+// invariant, which throws TInvariantBroken naming the target and what went wrong.
+
+#include "controls/MiraCtrl.h"
+#include "core/Forms.h"
+#include "display/EventScript.h"
+#include "display/HeadlessBackend.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Png.h"
+#include "packages/PackageInfo.h"
+#include "packages/Resources.h"
+#include "stdctrls/Image.h"
+#include "streaming/Streaming.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MirageFuzz {
+
+using TBytes = std::span<const std::uint8_t>;
+
+class TInvariantBroken : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+inline void Check(bool Holds, const std::string& What) {
+    if (!Holds)
+        throw TInvariantBroken(What);
+}
+
+inline std::string_view AsChars(TBytes Data) {
+    return {reinterpret_cast<const char*>(Data.data()), Data.size()};
+}
+
+// Bitmaps are held to 16 MiB while a body runs (instead of the runtime's 256 MiB): a hostile
+// size is refused just the same, and the fuzzer does not spend its time filling huge buffers.
+class TSmallBitmapLimit {
+public:
+    TSmallBitmapLimit() : FSaved(Rtl::GetBitmapLimit()) { Rtl::SetBitmapLimit(16u << 20); }
+    ~TSmallBitmapLimit() { Rtl::SetBitmapLimit(FSaved); }
+    TSmallBitmapLimit(const TSmallBitmapLimit&) = delete;
+    TSmallBitmapLimit& operator=(const TSmallBitmapLimit&) = delete;
+
+private:
+    std::size_t FSaved;
+};
+
+inline Rtl::TFormReadOptions ReadOptions() {
+    Rtl::TFormReadOptions Options;
+    Options.FileName = "fuzz.dfm";
+    // Any handler name resolves, so that reads get past the event properties.
+    Options.ResolveHandler = [](const std::string&) {
+        return Rtl::THandler([](Rtl::TObject*, const Rtl::TEventArgs&) {});
+    };
+    return Options;
+}
+
+// A tree that parsed, read into components twice: as a new root owned by a component, and into
+// an existing form. A read either succeeds, and then what it built writes out and reads back to
+// the same text, or fails and leaves its owner and its root as they were.
+inline void ReadIntoComponents(const Rtl::TFormObject& Tree) {
+    MiraCtrl::RegisterClasses();
+    const Rtl::TFormReadOptions Options = ReadOptions();
+    const std::size_t FormsBefore = Rtl::Forms().size();
+    {
+        Rtl::TComponent Owner(nullptr);
+        std::unique_ptr<Rtl::TComponent> Root;
+        try {
+            Root.reset(Rtl::ReadComponentTree(Tree, &Owner, Options));
+        } catch (const Rtl::Exception&) {
+            Check(Owner.ComponentCount() == 0, "a failed read left components in the owner");
+        }
+        if (Root) {
+            Check(Owner.ComponentCount() == 1 && Owner.Components(0) == Root.get(),
+                  "the owner does not hold the root it was given");
+            std::string Written;
+            try {
+                Written = Rtl::WriteFormText(*Root);
+            } catch (const Rtl::Exception& E) {
+                Check(false, std::string("what was read cannot be written: ") + E.what());
+            }
+            Rtl::TComponent Owner2(nullptr);
+            std::unique_ptr<Rtl::TComponent> Again;
+            try {
+                Again.reset(Rtl::ReadFormFromString(Written, &Owner2, Options));
+            } catch (const Rtl::Exception& E) {
+                Check(false, std::string("what was written does not read back: ") + E.what() +
+                                 "\n" + Written);
+            }
+            const std::string Rewritten = Rtl::WriteFormText(*Again);
+            Check(Rewritten == Written,
+                  "read back, the form writes differently:\n" + Written + "---\n" + Rewritten);
+        }
+    }
+    {
+        Rtl::TForm Existing(nullptr);
+        Existing.SetName("Existing");
+        const std::string Before = Rtl::WriteFormText(Existing);
+        try {
+            Rtl::ReadComponentTreeInto(Existing, Tree, Options);
+        } catch (const Rtl::Exception&) {
+            Check(Existing.ComponentCount() == 0, "a failed read into a root left components");
+            Check(Rtl::WriteFormText(Existing) == Before,
+                  "a failed read into a root changed its properties");
+        }
+    }
+    Check(Rtl::Forms().size() == FormsBefore, "reading left a form behind");
+}
+
+// The text form reader: parse, and read what parses.
+inline void FormText(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TFormObject Tree;
+    try {
+        Tree = Rtl::ParseFormText(AsChars(Data), "fuzz.dfm");
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    ReadIntoComponents(Tree);
+}
+
+// The binary form reader: parse, and read what parses.
+inline void FormBinary(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TFormObject Tree;
+    try {
+        Tree = Rtl::ParseFormBinary(Data, "fuzz.dfm");
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    ReadIntoComponents(Tree);
+}
+
+// The converter. What it made of a file once, it converts again to the very same text: text to
+// binary to text, and binary to text to binary to text, reach a fixed point after one round.
+inline void FormConvert(TBytes Data) {
+    std::string T1;
+    try {
+        if (Rtl::DetectEncoding(Data) == Rtl::TFormEncoding::Text)
+            T1 = Rtl::ObjectBinaryToText(Rtl::ObjectTextToBinary(AsChars(Data), "fuzz.dfm"));
+        else
+            T1 = Rtl::ObjectBinaryToText(Data, "fuzz.dfm");
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    std::string T2;
+    try {
+        T2 = Rtl::ObjectBinaryToText(Rtl::ObjectTextToBinary(T1, "round1.dfm"));
+    } catch (const Rtl::Exception& E) {
+        Check(false, std::string("the converter's own text does not convert again: ") + E.what() +
+                         "\n" + T1);
+    }
+    Check(T2 == T1, "a second round of conversion changed the text:\n" + T1 + "---\n" + T2);
+}
+
+// The resource-file reader, and every helper that reads inside a resource, on every entry.
+inline void Resources(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TResourceFile File;
+    try {
+        File = Rtl::TResourceFile::Parse(Data, "fuzz.res");
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    for (const Rtl::TResourceEntry& E : File.Entries()) {
+        Check(E.Data.empty() || (E.Data.data() >= Data.data() &&
+                                 E.Data.data() + E.Data.size() <= Data.data() + Data.size()),
+              "an entry's data lies outside the file");
+        const Rtl::TResourceEntry* Found = File.Find(E.Type, E.Name, E.Language);
+        Check(Found != nullptr && Found->Type == E.Type && Found->Name == E.Name &&
+                  Found->Language == E.Language,
+              "an entry is not found by its own type, name and language");
+        Check(File.Find(E.Type, E.Name) != nullptr, "an entry is not found without a language");
+        (void)E.Type.ToString();
+        (void)E.Name.ToString();
+        try {
+            Rtl::TBitmap B;
+            Rtl::DecodeDib(B, E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+        try {
+            (void)Rtl::ReadDibColorTable(E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+        try {
+            (void)Rtl::ReadUtf16String(E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+        try {
+            (void)Rtl::ParseVersionInfo(E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+        try {
+            (void)Rtl::ParsePackageInfo(E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+        try {
+            (void)Rtl::ParsePackageOptions(E.Data, "fuzz.res");
+        } catch (const Rtl::Exception&) {
+        }
+    }
+}
+
+// A small form with one control of each kind the scripts can reach.
+inline constexpr std::string_view ScriptForm = R"(object Form1: TForm
+  Left = 0
+  Top = 0
+  Width = 240
+  Height = 160
+  Caption = 'Fuzz'
+  object Panel1: TPanel
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 60
+    object MirageButton1: TMirageButton
+      Left = 4
+      Top = 4
+      Width = 80
+      Height = 24
+      Caption = 'Button'
+    end
+  end
+  object MirageLabel1: TMirageLabel
+    Left = 8
+    Top = 80
+    Caption = 'Label'
+  end
+  object MiraSpeedBtn1: TMiraSpeedBtn
+    Left = 140
+    Top = 8
+    Width = 40
+    Height = 40
+    GroupIndex = 1
+    AllowAllUp = True
+  end
+  object Label1: TLabel
+    Left = 140
+    Top = 80
+    Caption = 'Text'
+  end
+end
+)";
+
+// The event-script parser; a script that parses is played on ScriptForm (without its png
+// lines: a fuzzer writes no files).
+inline void EventScript(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TEventScript Script;
+    try {
+        Script = Rtl::ParseEventScript(AsChars(Data), "fuzz.txt");
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    int Line = 0;
+    for (const Rtl::TScriptEvent& E : Script.Events) {
+        Check(E.Line > Line, "events out of line order");
+        Line = E.Line;
+    }
+    std::erase_if(Script.Events, [](const Rtl::TScriptEvent& E) {
+        return E.Kind == Rtl::TScriptEvent::TKind::Png;
+    });
+    MiraCtrl::RegisterClasses();
+    std::unique_ptr<Rtl::TComponent> Root(Rtl::ReadFormFromString(ScriptForm));
+    auto* Form = dynamic_cast<Rtl::TCustomForm*>(Root.get());
+    Check(Form != nullptr, "the script form is not a form");
+    Rtl::THeadlessBackend Backend(*Form);
+    try {
+        Backend.Paint();
+        Rtl::RunEventScript(Backend, Script);
+        Backend.Run();
+    } catch (const Rtl::Exception&) {
+    }
+}
+
+// PNG files: what decodes has the size it claims and encodes again.
+inline void Png(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TPngImage Image;
+    try {
+        Image = Rtl::DecodePng(Data.data(), Data.size());
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    Check(Image.Width > 0 && Image.Height > 0, "a decoded PNG has no pixels");
+    Check(Image.Pixels.size() == std::size_t(Image.Width) * std::size_t(Image.Height),
+          "a decoded PNG has the wrong number of pixels");
+    Rtl::TBitmap B;
+    try {
+        B.LoadFromPngBytes(Data.data(), Data.size());
+    } catch (const Rtl::Exception& E) {
+        Check(false, std::string("DecodePng took what LoadFromPngBytes refuses: ") + E.what());
+    }
+    const std::vector<std::uint8_t> Again = B.SaveToPngBytes();
+    const Rtl::TPngImage Decoded = Rtl::DecodePng(Again.data(), Again.size());
+    Check(Decoded.Width == Image.Width && Decoded.Height == Image.Height &&
+              Decoded.Pixels == Image.Pixels,
+          "a PNG written from a decoded one decodes differently");
+}
+
+// BMP files: what decodes encodes again and decodes to the same pixels.
+inline void Bmp(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TBitmap B;
+    try {
+        Rtl::DecodeBmp(Data.data(), Data.size(), B);
+    } catch (const Rtl::Exception&) {
+        return;
+    }
+    if (B.Empty())
+        return;
+    const std::vector<std::uint8_t> Again = Rtl::EncodeBmp(B.Pixels());
+    Rtl::TBitmap C;
+    Rtl::DecodeBmp(Again.data(), Again.size(), C);
+    Check(C.Width() == B.Width() && C.Height() == B.Height(), "a re-encoded BMP changed size");
+    for (int Y = 0; Y < B.Height(); ++Y)
+        Check(std::equal(B.ScanLine(Y), B.ScanLine(Y) + B.Width(), C.ScanLine(Y),
+                         [](std::uint32_t P, std::uint32_t Q) {
+                             return (P & 0xFFFFFF) == (Q & 0xFFFFFF);
+                         }),
+              "a re-encoded BMP changed pixels in row " + std::to_string(Y));
+}
+
+// Picture data as form files hold it: what a picture takes, it gives back in a form it takes
+// again, to the same size; a refused load leaves the picture as it was.
+inline void PictureData(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    Rtl::TPicture Picture;
+    const std::vector<std::uint8_t> Bytes(Data.begin(), Data.end());
+    try {
+        Picture.SetData(Bytes);
+    } catch (const Rtl::Exception&) {
+        Check(Picture.Empty() && Picture.GraphicClassName().empty(),
+              "a refused load changed an empty picture");
+        return;
+    }
+    if (Picture.Empty())
+        return;
+    std::vector<std::uint8_t> Saved;
+    try {
+        Saved = Picture.Data();
+    } catch (const Rtl::Exception& E) {
+        Check(false, std::string("a picture that loaded cannot be saved: ") + E.what());
+    }
+    Rtl::TPicture Again;
+    try {
+        Again.SetData(Saved);
+    } catch (const Rtl::Exception& E) {
+        Check(false, std::string("a picture's own data does not load: ") + E.what());
+    }
+    Check(Again.Width() == Picture.Width() && Again.Height() == Picture.Height() &&
+              Again.GraphicClassName() == Picture.GraphicClassName(),
+          "a picture loaded from its own data differs");
+}
+
+struct TTarget {
+    const char* Name; // also the folder of its regression inputs
+    void (*Body)(TBytes Data);
+};
+
+inline constexpr TTarget Targets[] = {
+    {"form_text", FormText},
+    {"form_binary", FormBinary},
+    {"form_convert", FormConvert},
+    {"resources", Resources},
+    {"event_script", EventScript},
+    {"png", Png},
+    {"bmp", Bmp},
+    {"picture_data", PictureData},
+};
+
+} // namespace MirageFuzz

@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seed corpora into fuzz/corpus/<target>/.
+
+    fuzz/make_corpus.py BUILD_DIR
+
+BUILD_DIR is a configured and built tree (any build): its tools/mirage converts the text seeds
+into binary ones, and its .res files seed the resource reader. Small pictures, resource files and
+scripts are made here. The corpus is committed; run this again only to change the seeds.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def put(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+# Pictures.
+
+def bmp(width, height, bits, top_down=False, colors=None):
+    """A BMP file with a 40-byte header; 8-bit ones get a colour table."""
+    row = ((width * bits + 31) // 32) * 4
+    palette = b""
+    if bits == 8:
+        colors = colors or [(i, 255 - i, (i * 7) & 255) for i in range(4)]
+        palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in colors)
+    pixels = bytearray()
+    for y in range(height):
+        line = bytearray()
+        for x in range(width):
+            if bits == 8:
+                line.append((x + y) % len(colors))
+            elif bits == 24:
+                line += bytes(((x * 40) & 255, (y * 60) & 255, 128))
+            else:
+                line += bytes(((x * 40) & 255, (y * 60) & 255, 128, 0))
+        line += b"\0" * (row - len(line))
+        pixels += line
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits, 0,
+                       len(pixels), 2835, 2835, len(colors) if bits == 8 else 0, 0)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return head + info + palette + bytes(pixels)
+
+
+def png(width, height, color_type, bit_depth=8, interlace=0, plte=None, trns=None):
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[color_type]
+    row_bytes = (width * channels * bit_depth + 7) // 8
+    raw = bytearray()
+    for y in range(height):
+        raw.append(y % 5)  # every filter type once in a while
+        raw += bytes(((x * 37 + y * 11) & 255) for x in range(row_bytes))
+    if color_type == 3:
+        plte = plte or bytes(range(48))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    out = b"\x89PNG\r\n\x1a\n"
+    out += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0,
+                                      interlace))
+    if plte:
+        out += chunk(b"PLTE", plte)
+    if trns:
+        out += chunk(b"tRNS", trns)
+    out += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    out += chunk(b"IEND", b"")
+    return out
+
+
+def picture_data(cls, graphic):
+    name = cls.encode("ascii")
+    if cls == "TBitmap":
+        graphic = struct.pack("<I", len(graphic)) + graphic
+    return bytes([len(name)]) + name + graphic
+
+
+# Resource files.
+
+def res_id(value):
+    if isinstance(value, int):
+        return struct.pack("<HH", 0xFFFF, value)
+    return value.encode("utf-16-le") + b"\0\0"
+
+
+def res_entry(rtype, name, data, lang=0x0419, flags=0x1030):
+    ids = res_id(rtype) + res_id(name)
+    ids += b"\0" * (-len(ids) % 4)
+    header_size = 8 + len(ids) + 16
+    out = struct.pack("<II", len(data), header_size) + ids
+    out += struct.pack("<IHHII", 0, flags, lang, 0, 0) + data
+    return out + b"\0" * (-len(out) % 4)
+
+
+def res_file(entries):
+    empty = struct.pack("<II", 0, 32) + struct.pack("<HHHH", 0xFFFF, 0, 0xFFFF, 0) + bytes(16)
+    return empty + b"".join(entries)
+
+
+def short(s):
+    b = s.encode("ascii")
+    return bytes([len(b)]) + b
+
+
+def package_info(flags, requires, contains):
+    out = struct.pack("<II", flags, len(requires)) + b"".join(short(r) for r in requires)
+    out += struct.pack("<I", len(contains))
+    out += b"".join(bytes([f]) + short(n) for f, n in contains)
+    return out
+
+
+def version_block():
+    def node(key, value=b"", text=False, children=b""):
+        k = key.encode("utf-16-le") + b"\0\0"
+        body = struct.pack("<HHH", 0, len(value) // 2 if text else len(value), 1 if text else 0)
+        body += k
+        body += b"\0" * (-(len(body)) % 4)
+        body += value
+        body += b"\0" * (-(len(body)) % 4)
+        body += children
+        return struct.pack("<H", len(body)) + body[2:]
+
+    fixed = struct.pack("<IIIIIIIIIIIII", 0xFEEF04BD, 0x00010000, 0x00010001, 0x00000001,
+                        0x00010001, 0x00000001, 0x3F, 0, 4, 2, 0, 0, 0)
+    string = node("FileVersion", "1.1.0.1\0".encode("utf-16-le"), text=True)
+    table = node("041904E3", children=string)
+    sfi = node("StringFileInfo", text=True, children=table)
+    var = node("Translation", struct.pack("<HH", 0x0419, 1251))
+    vfi = node("VarFileInfo", text=True, children=var)
+    return node("VS_VERSION_INFO", fixed, children=sfi + vfi)
+
+
+def dib(width, height, bits):
+    return bmp(width, height, bits)[14:]
+
+
+# Form files.
+
+FORMS = {
+    "collections.dfm": """object F: TForm
+  Panels = <
+    item
+      Width = 50
+      Text = 'a'
+    end
+    item [3]
+    end>
+  Empty = <>
+  Items = (
+    'one'
+    2
+    -3000000000
+    1.5
+    2.5s
+    3.25c
+    4.5d
+    (nested
+      [a, b]))
+  Nothing = ()
+end
+""",
+    "strings.dfm": """object F: TForm
+  Caption = 'It'#39's'#13#10'two lines'
+  Hint = #1055#1088#1080#1074#1077#1090' '#55357#56832
+  Long = 
+    'The quick brown fox jumps over the lazy dog, again and again, an' +
+    'd then once more.'
+  Empty = ''
+  Bytes = {
+    000102030405060708090A0B0C0D0E0F}
+  NoBytes = {}
+  Hex = $7FFFFFFF
+  Negative = -2147483648
+  Big = 9223372036854775807
+  Float = 1.189731495357231765E4932
+  Tiny = 1.0E-5
+  Style = [fsBold, fsItalic]
+  NoStyle = []
+  Link = nil
+  Other = Form2.Edit1
+  Value = Null
+end
+""",
+    "inherited.dfm": """inherited Derived: TDerived
+  object A: TLabel [0]
+    Caption = 'a'
+  end
+  inline Frame1: TFrame1 [2]
+  end
+  inherited B: TPanel
+  end
+end
+""",
+    "controls.dfm": """object Form1: TForm
+  Left = 0
+  Top = 0
+  ClientWidth = 200
+  ClientHeight = 120
+  Color = clBtnFace
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = [fsBold]
+  OnClick = FormClick
+  object Panel1: TPanel
+    Left = 4
+    Top = 4
+    Width = 100
+    Height = 60
+    BevelOuter = bvLowered
+    object Shape1: TShape
+      Left = 2
+      Top = 2
+      Width = 20
+      Height = 20
+      Brush.Color = clRed
+      Pen.Style = psDash
+      Shape = stCircle
+    end
+    object Button1: TMirageButton
+      Left = 30
+      Top = 4
+      Width = 60
+      Height = 25
+      Caption = '&Go'
+      OnClick = FormClick
+      PopupMenu = Panel1
+    end
+  end
+  object Label1: TLabel
+    Left = 110
+    Top = 4
+    Caption = 'Label'
+    FocusControl = Panel1
+    WordWrap = True
+    AutoSize = False
+  end
+  object Speed1: TSpeedButton
+    Left = 110
+    Top = 30
+    GroupIndex = 2
+    Down = True
+    Glyph.Data = {GLYPH}
+    NumGlyphs = 2
+  end
+  object Image1: TImage
+    Left = 110
+    Top = 60
+    Picture.Data = {PICTURE}
+    Stretch = True
+  end
+end
+""",
+}
+
+
+def hex_lines(data, indent):
+    h = data.hex().upper()
+    return "".join("\n" + " " * indent + h[i:i + 64] for i in range(0, len(h), 64))
+
+
+def text_forms():
+    forms = dict(FORMS)
+    glyph = struct.pack("<I", 0) + b""
+    g = bmp(4, 2, 24)
+    glyph = struct.pack("<I", len(g)) + g
+    pic = picture_data("TPngImage", png(3, 2, 2))
+    forms["controls.dfm"] = (forms["controls.dfm"]
+                             .replace("{GLYPH}", "{" + hex_lines(glyph, 6) + "}")
+                             .replace("{PICTURE}", "{" + hex_lines(pic, 6) + "}"))
+    return forms
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    mirage = os.path.join(build, "tools", "mirage")
+    shutil.rmtree(CORPUS, ignore_errors=True)
+
+    texts = {}
+    for rel in ["examples/buttons.dfm", "examples/labels.dfm", "examples/hello/second.dfm",
+                "tests/data/forms/AllValues.dfm"]:
+        with open(os.path.join(ROOT, rel), "rb") as f:
+            texts[os.path.basename(rel)] = f.read()
+    for name, text in text_forms().items():
+        texts[name] = text.encode("utf-8")
+    texts["bom-utf8.dfm"] = b"\xef\xbb\xbf" + "object F: TForm\n  Caption = 'h\u00e9'\nend\n".encode()
+    texts["utf16.dfm"] = b"\xff\xfe" + "object F: TForm\n  Caption = 'x'\nend\n".encode("utf-16-le")
+    texts["cp1252.dfm"] = b"object F: TForm\n  Caption = 'caf\xe9'\nend\n"
+
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, text in texts.items():
+            put("form_text", name, text)
+            put("form_convert", name, text)
+            src = os.path.join(tmp, name)
+            out = src + ".bin"
+            with open(src, "wb") as f:
+                f.write(text)
+            r = subprocess.run([mirage, "convert", src, out, "--binary"], capture_output=True)
+            if r.returncode != 0:
+                print("not converted:", name, r.stderr.decode().strip())
+                continue
+            with open(out, "rb") as f:
+                binary = f.read()
+            put("form_binary", name.replace(".dfm", ".bin"), binary)
+            put("form_convert", name.replace(".dfm", ".bin"), binary)
+
+    # Resource files: the runtime's and the package's as built, and small ones made here.
+    for rel, name in [("mirrtl.res", "mirrtl.res"), ("package/Mirage.res", "Mirage.res")]:
+        with open(os.path.join(build, rel), "rb") as f:
+            put("resources", name, f.read())
+    put("resources", "packageinfo.res", res_file([
+        res_entry(10, "PACKAGEINFO", package_info(0x40000000, ["mirrtl"],
+                                                  [(1, "Pkg"), (2, "Unit1"), (0x10, "SysInit")])),
+        res_entry(10, "PACKAGEOPTIONS", struct.pack("<II", 0x40000000, 1) + short("A package")),
+        res_entry(10, "DESCRIPTION", "Test package\0".encode("utf-16-le")),
+    ]))
+    put("resources", "bitmaps.res", res_file([
+        res_entry(2, "T8", dib(3, 3, 8)),
+        res_entry(2, "T24", dib(5, 2, 24)),
+        res_entry(2, 7, dib(2, 2, 32), lang=0),
+    ]))
+    put("resources", "version.res", res_file([res_entry(16, 1, version_block())]))
+
+    # Pictures.
+    pngs = {
+        "rgb.png": png(4, 3, 2),
+        "rgba.png": png(3, 3, 6),
+        "gray.png": png(5, 2, 0),
+        "gray1.png": png(9, 2, 0, bit_depth=1),
+        "graya16.png": png(2, 2, 4, bit_depth=16),
+        "palette.png": png(4, 4, 3, bit_depth=4, trns=b"\0\x80"),
+        "interlaced.png": png(9, 9, 2, interlace=1),
+    }
+    golden = os.path.join(ROOT, "tests", "controls", "golden", "mirage_button_up.png")
+    with open(golden, "rb") as f:
+        pngs["button.png"] = f.read()
+    for name, data in pngs.items():
+        put("png", name, data)
+    bmps = {
+        "8bit.bmp": bmp(5, 3, 8),
+        "24bit.bmp": bmp(3, 2, 24),
+        "32bit.bmp": bmp(2, 3, 32),
+        "topdown.bmp": bmp(3, 3, 24, top_down=True),
+        "wide.bmp": bmp(17, 1, 8),
+    }
+    for name, data in bmps.items():
+        put("bmp", name, data)
+    put("picture_data", "png.bin", picture_data("TPngImage", pngs["rgb.png"]))
+    put("picture_data", "palette-png.bin", picture_data("TPngImage", pngs["palette.png"]))
+    put("picture_data", "bmp8.bin", picture_data("TBitmap", bmps["8bit.bmp"]))
+    put("picture_data", "bmp32.bin", picture_data("TBitmap", bmps["32bit.bmp"]))
+
+    # Event scripts.
+    scripts = {
+        "clicks.txt": "# a click and a double click\nmove 10 10\nclick 20 20\nwait 500\n"
+                      "dblclick 20 20\ndown right 5 5\nup right 5 5\ndown middle 1 1\n"
+                      "up middle 1 1\nmove -1 -1\npaint\n",
+        "keys.txt": "key a\nkey space\nkey \u0436 alt\nkey B alt\n\n   \t\nwait 0\n",
+        "set.txt": "set MirageButton1.Caption 'It''s'\nset MirageLabel1.Font.Height -20\n"
+                   "set Form1.Color clRed\nset MiraSpeedBtn1.Down True\n"
+                   "set MirageButton1.Font.Style [fsBold, fsItalic]\n"
+                   "set Panel1.Color $00FF00\nset Label1.Left 0x10\npaint\npng out.png\n",
+        "buttons.txt": "move 12 12\ndown left 12 12\nmove 40 20\nup left 40 20\n"
+                       "click 150 20\nclick 150 20\nwait 2147483647\n",
+    }
+    for name, text in scripts.items():
+        put("event_script", name, text)
+
+
+if __name__ == "__main__":
+    main()
