@@ -27,6 +27,10 @@ void TBackend::Idle() {
     if (TCustomForm* F = Form())
         F->Update();
     FRouter.Recheck();
+    // The re-check's enter and leave may ask for painting (a flat button's hot look); that
+    // belongs to this cycle too.
+    if (TCustomForm* F = Form())
+        F->Update();
 }
 
 } // namespace Rtl
