@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "controls/MiraCtrl.h"
 #include "core/Forms.h"
+#include "core/Mouse.h"
 #include "display/HeadlessBackend.h"
 #include "stdctrls/Panel.h"
 
@@ -352,18 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                InBroadcastNames[int(std::get<1>(I.param))];
     });
 
-// Code outside the button's own events (a timer, another form) frees or hides the button that
-// holds the capture or lies under the pointer, between two input events.
+// Code outside the button's own events (a timer, another form) frees, hides or moves the button
+// that holds the capture or lies under the pointer, between two input events. The paint cycle
+// that follows notices and leaves nothing pending, the hot look of the flat button included.
 TEST(DestroyOutsideEvents, CapturedOrHoveredButtonGoesBetweenEvents) {
-    enum class TWhat { FreeCaptured, HideCaptured, FreeHovered, FreeCapturedParent };
+    enum class TWhat { FreeCaptured, HideCaptured, FreeHovered, FreeCapturedParent, MoveHovered };
     for (TKind Kind : {TKind::Mirage, TKind::Speed})
         for (TWhat What : {TWhat::FreeCaptured, TWhat::HideCaptured, TWhat::FreeHovered,
-                           TWhat::FreeCapturedParent}) {
+                           TWhat::FreeCapturedParent, TWhat::MoveHovered}) {
             SCOPED_TRACE(std::string(KindName(Kind)) + " case " + std::to_string(int(What)));
             TScene S(Kind, 1);
             const TPoint At = TScene::Centre(S.A);
             S.H->Move(At.X, At.Y);
-            if (What != TWhat::FreeHovered) {
+            if (What != TWhat::FreeHovered && What != TWhat::MoveHovered) {
                 S.H->Press(TMouseButton::mbLeft, At.X, At.Y);
                 ASSERT_EQ(S.H->Router().Captured(), S.A);
             }
@@ -379,7 +381,13 @@ TEST(DestroyOutsideEvents, CapturedOrHoveredButtonGoesBetweenEvents) {
             case TWhat::FreeCapturedParent:
                 delete S.P1;
                 break;
+            case TWhat::MoveHovered:
+                S.A->SetParent(S.P2);
+                break;
             }
+            S.H->Paint();
+            EXPECT_FALSE(S.Form->HasPendingPaint());
+            EXPECT_EQ(S.H->Router().Hovered(), FindControlAt(*S.Form, At, false));
             S.H->Move(At.X + 3, At.Y + 1);
             S.H->Paint();
             S.H->Release(TMouseButton::mbLeft, At.X + 3, At.Y + 1);
