@@ -198,6 +198,10 @@ public:
         const TClassInfo* Class = GetClass(Tree.ClassName);
         bool Streamed = false;
         if (!Class) {
+            // The form keeps the file's class name and writes it back: it must be one that text
+            // can hold (a binary file can name any bytes).
+            if (!IsValidIdent(Tree.ClassName))
+                Fail<EReadError>(Tree.Pos, "invalid class name '" + Tree.ClassName + "'");
             Class = &TForm::StaticClassInfo();
             Streamed = true;
         } else if (!Class->InheritsFrom(TComponent::StaticClassInfo()) || !Class->Factory) {
@@ -403,6 +407,9 @@ private:
             NeedSetter(Obj, FP, bool(P.SetEvent));
             if (V.Kind != TFormValueKind::Ident && V.Kind != TFormValueKind::Nil)
                 WrongKind(Obj, FP, "an event handler name");
+            if (V.Kind == TFormValueKind::Ident && !IsValidIdent(V.Str))
+                Fail<EReadError>(ValuePos(FP), "invalid event handler name '" + V.Str + "' for " +
+                                                   Context(Obj, FP));
             break;
         case TPropKind::Binary:
             NeedSetter(Obj, FP, bool(P.SetBinary));
