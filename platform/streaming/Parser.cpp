@@ -5,11 +5,43 @@
 
 #include <cctype>
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 namespace Rtl {
 
 namespace {
+
+// The value of a decimal number that from_chars found out of range (it leaves its output alone
+// then, and says so of long double subnormals too): the C library's conversion in the "C" locale
+// gives the subnormal, a zero for what is too small and an infinity for what is too large.
+template <class F> F NearestFloat(const char* First, const char* Last) {
+    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const std::string S(First, Last);
+    if constexpr (std::is_same_v<F, float>)
+        return strtof_l(S.c_str(), nullptr, CLocale);
+    else if constexpr (std::is_same_v<F, double>)
+        return strtod_l(S.c_str(), nullptr, CLocale);
+    else
+        return strtold_l(S.c_str(), nullptr, CLocale);
+}
+
+// A decimal number as an F; Ec is result_out_of_range when it is too large for F.
+template <class F> long double ReadFloat(const char* First, const char* Last, std::errc& Ec) {
+    F V = 0;
+    auto R = std::from_chars(First, Last, V);
+    Ec = R.ptr == Last ? R.ec : std::errc::invalid_argument;
+    if (Ec == std::errc::result_out_of_range) {
+        V = NearestFloat<F>(First, Last);
+        if (std::isfinite(V))
+            Ec = std::errc();
+    }
+    return V;
+}
 
 bool IsIdentStart(char C) {
     return std::isalpha(static_cast<unsigned char>(C)) || C == '_';
@@ -276,7 +308,6 @@ void TFormParser::ReadNumber() {
     }
     FToken.Kind = TTokenKind::Float;
     FToken.FloatSuffix = Suffix;
-    bool Ok = false;
     if (Suffix == 'c') {
         std::int64_t Units = 0;
         if (ParseCurrencyUnits(Number, Units)) {
@@ -285,23 +316,16 @@ void TFormParser::ReadNumber() {
             return;
         }
     }
-    if (Suffix == 's') {
-        float F = 0;
-        auto R = std::from_chars(First, Last, F);
-        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
-        FToken.Float = F;
-    } else if (Suffix == 'd') {
-        double D = 0;
-        auto R = std::from_chars(First, Last, D);
-        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
-        FToken.Float = D;
-    } else {
-        long double V = 0;
-        auto R = std::from_chars(First, Last, V);
-        Ok = R.ptr == Last && (R.ec == std::errc() || R.ec == std::errc::result_out_of_range);
-        FToken.Float = V;
-    }
-    if (!Ok)
+    std::errc Ec = std::errc();
+    if (Suffix == 's')
+        FToken.Float = ReadFloat<float>(First, Last, Ec);
+    else if (Suffix == 'd')
+        FToken.Float = ReadFloat<double>(First, Last, Ec);
+    else
+        FToken.Float = ReadFloat<long double>(First, Last, Ec);
+    if (Ec == std::errc::result_out_of_range)
+        Error("number " + FToken.Text + " out of range");
+    if (Ec != std::errc())
         Error("invalid number '" + FToken.Text + "'");
     if (Suffix == 'c') {
         long double Scaled = FToken.Float * 10000;

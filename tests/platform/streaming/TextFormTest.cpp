@@ -179,6 +179,8 @@ TEST(TextFormParser, RejectsMalformedInputWithPlaceAndProblem) {
          "bad.dfm:2:9: expected 'item' or '>', found integer 1"},
         {"object A: TX\n  P = 99999999999999999999\nend\n",
          "bad.dfm:2:7: integer 99999999999999999999 out of range"},
+        {"object A: TX\n  P = 1.0E5000\nend\n", "bad.dfm:2:7: number 1.0E5000 out of range"},
+        {"object A: TX\n  P = 1.0E39s\nend\n", "bad.dfm:2:7: number 1.0E39s out of range"},
         {"object A: TX\n  P = 12abc\nend\n", "bad.dfm:2:7: invalid number '12a'"},
         {"object A: TX\n  P. = 1\nend\n",
          "bad.dfm:2:6: expected a property name after '.', found '='"},
