@@ -11,9 +11,10 @@ namespace Rtl {
 bool SameText(std::string_view A, std::string_view B) {
     if (A.size() != B.size())
         return false;
+    // ASCII letters only, whatever the C locale says: identifiers are ASCII.
+    auto Fold = [](char C) { return (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C; };
     for (std::size_t I = 0; I < A.size(); ++I)
-        if (std::tolower(static_cast<unsigned char>(A[I])) !=
-            std::tolower(static_cast<unsigned char>(B[I])))
+        if (A[I] != B[I] && Fold(A[I]) != Fold(B[I]))
             return false;
     return true;
 }
@@ -87,10 +88,57 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
     return Result;
 }
 
+namespace {
+
+std::string LowerAscii(std::string_view S) {
+    std::string R(S);
+    for (char& C : R)
+        if (C >= 'A' && C <= 'Z')
+            C = char(C - 'A' + 'a');
+    return R;
+}
+
+} // namespace
+
+void TClassInfo::BuildIndex() {
+    PropertyIndex.clear();
+    MessageIndex.clear();
+    // From the root down, so a class's own entries replace what it inherits; within a class the
+    // first of a name wins, as the search along the parents finds it.
+    std::vector<const TClassInfo*> Chain;
+    for (const TClassInfo* C = this; C; C = C->Parent)
+        Chain.push_back(C);
+    for (std::size_t Up = Chain.size(); Up-- > 0;) {
+        const TClassInfo& C = *Chain[Up];
+        std::unordered_map<std::string, TPropPlace> Own;
+        for (std::size_t I = 0; I < C.Properties.size(); ++I)
+            Own.emplace(LowerAscii(C.Properties[I].Name),
+                        TPropPlace{std::uint16_t(Up), std::uint32_t(I)});
+        for (auto& [Key, Place] : Own)
+            PropertyIndex[Key] = Place;
+        for (const auto& [Msg, Handler] : C.Messages)
+            MessageIndex[Msg] = Handler;
+    }
+    IndexedProperties = Properties.size();
+    IndexedMessages = Messages.size();
+    Indexed = Chain.size() <= 0xFFFF;
+}
+
 const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const {
+    if (Indexed && IndexedProperties == Properties.size()) {
+        auto It = PropertyIndex.find(LowerAscii(Name));
+        if (It == PropertyIndex.end())
+            return nullptr;
+        const TClassInfo* C = this;
+        for (std::uint16_t I = 0; I < It->second.Up && C; ++I)
+            C = C->Parent;
+        if (C && It->second.Index < C->Properties.size() &&
+            SameText(C->Properties[It->second.Index].Name, Name))
+            return &C->Properties[It->second.Index];
+    }
     for (const TClassInfo* C = this; C; C = C->Parent)
         for (const TPropInfo& P : C->Properties)
-            if (SameText(P.Name, Name))
+            if (P.Name.size() == Name.size() && SameText(P.Name, Name))
                 return &P;
     return nullptr;
 }
@@ -158,13 +206,23 @@ void TObject::Dispatch(TMessage& Message) {
     DispatchFrom(&ClassInfo(), Message);
 }
 
+const TMessageHandler* TClassInfo::FindMessage(std::uint32_t Msg) const {
+    if (Indexed && IndexedMessages == Messages.size()) {
+        auto It = MessageIndex.find(Msg);
+        return It == MessageIndex.end() ? nullptr : &It->second;
+    }
+    for (const TClassInfo* C = this; C; C = C->Parent) {
+        auto It = C->Messages.find(Msg);
+        if (It != C->Messages.end())
+            return &It->second;
+    }
+    return nullptr;
+}
+
 void TObject::DispatchFrom(const TClassInfo* Class, TMessage& Message) {
-    for (const TClassInfo* C = Class; C; C = C->Parent) {
-        auto It = C->Messages.find(Message.Msg);
-        if (It != C->Messages.end()) {
-            It->second(*this, Message);
-            return;
-        }
+    if (const TMessageHandler* H = Class ? Class->FindMessage(Message.Msg) : nullptr) {
+        (*H)(*this, Message);
+        return;
     }
     DefaultHandler(Message);
 }

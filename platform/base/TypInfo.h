@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Rtl {
@@ -113,6 +114,24 @@ struct TClassInfo {
     // inherited property again takes its place in that class's own order).
     std::vector<const TPropInfo*> AllProperties() const;
     const TPropInfo* FindProperty(std::string_view Name) const; // case-insensitive
+    // The handler of a message in this class or the nearest parent that has one, or nullptr.
+    const TMessageHandler* FindMessage(std::uint32_t Msg) const;
+
+    // Made by TClassBuilder::Build, when the parents are complete: where each property name
+    // (lower case) and each message is found, this class's own or inherited, so that a look-up
+    // is one step. A property is kept as how many parents up and its place there, which stays
+    // true when the information is moved or copied. A class put together by hand has none and
+    // is searched along its parents; so is one whose lists changed after it was built.
+    struct TPropPlace {
+        std::uint16_t Up = 0;
+        std::uint32_t Index = 0;
+    };
+    std::unordered_map<std::string, TPropPlace> PropertyIndex;
+    std::unordered_map<std::uint32_t, TMessageHandler> MessageIndex;
+    std::size_t IndexedProperties = 0; // the sizes of Properties and Messages when indexed
+    std::size_t IndexedMessages = 0;
+    bool Indexed = false;
+    void BuildIndex();
 };
 
 // Registered classes: those form files can name.
@@ -236,7 +255,10 @@ public:
         FInfo.Messages[Msg] = [H](TObject& O, TMessage& M) { (static_cast<T&>(O).*H)(M); };
         return *this;
     }
-    TClassInfo Build() { return std::move(FInfo); }
+    TClassInfo Build() {
+        FInfo.BuildIndex();
+        return std::move(FInfo);
+    }
 
 private:
     TClassInfo FInfo;

@@ -22,6 +22,24 @@ std::unordered_set<const TComponent*>& LiveComponents() {
     static std::unordered_set<const TComponent*> Set;
     return Set;
 }
+
+// The key of a name in an owner's index: SameText folds ASCII letters only.
+std::string NameKey(std::string_view Name) {
+    std::string Key(Name);
+    for (char& C : Key)
+        if (C >= 'A' && C <= 'Z')
+            C = char(C - 'A' + 'a');
+    return Key;
+}
+
+void Unindex(std::unordered_map<std::string, TComponent*>& Index, const std::string& Name,
+             const TComponent* C) {
+    if (Name.empty())
+        return;
+    auto It = Index.find(NameKey(Name));
+    if (It != Index.end() && It->second == C)
+        Index.erase(It);
+}
 } // namespace
 
 TComponent* FindLiveComponent(std::intptr_t Address) {
@@ -59,10 +77,8 @@ void TComponent::BeforeDestruction() {
 TComponent* TComponent::FindComponent(std::string_view Name) const {
     if (Name.empty())
         return nullptr;
-    for (TComponent* C : FComponents)
-        if (SameText(C->FName, Name))
-            return C;
-    return nullptr;
+    auto It = FNameIndex.find(NameKey(Name));
+    return It == FNameIndex.end() ? nullptr : It->second;
 }
 
 void TComponent::InsertComponent(TComponent* C) {
@@ -73,19 +89,23 @@ void TComponent::InsertComponent(TComponent* C) {
     if (C->FOwner)
         C->FOwner->RemoveComponent(C);
     FComponents.push_back(C);
+    if (!C->FName.empty())
+        FNameIndex[NameKey(C->FName)] = C;
     C->FOwner = this;
     Notification(C, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* C) {
-    auto It = std::find(FComponents.begin(), FComponents.end(), C);
-    if (It == FComponents.end())
+    // From the back: components mostly go in the reverse order of their making, so destroying
+    // a form of thousands does not walk the list for each.
+    auto Find = [this, C] { return std::find(FComponents.rbegin(), FComponents.rend(), C); };
+    if (Find() == FComponents.rend())
         return;
     Notification(C, TOperation::opRemove);
     // The notification may have changed the list.
-    It = std::find(FComponents.begin(), FComponents.end(), C);
-    if (It != FComponents.end())
-        FComponents.erase(It);
+    if (auto It = Find(); It != FComponents.rend())
+        FComponents.erase(std::next(It).base());
+    Unindex(FNameIndex, C->FName, C);
     C->FOwner = nullptr;
 }
 
@@ -94,6 +114,7 @@ void TComponent::DestroyComponents() {
         TComponent* C = FComponents.back();
         // Leaves the list itself in its destructor; take it out first in case it doesn't.
         FComponents.pop_back();
+        Unindex(FNameIndex, C->FName, C);
         C->FOwner = nullptr;
         Notification(C, TOperation::opRemove);
         delete C;
@@ -109,6 +130,11 @@ void TComponent::SetName(const std::string& Value) {
         TComponent* Other = FOwner->FindComponent(Value);
         if (Other && Other != this)
             throw EComponentError("A component named " + Value + " already exists");
+    }
+    if (FOwner) {
+        Unindex(FOwner->FNameIndex, FName, this);
+        if (!Value.empty())
+            FOwner->FNameIndex[NameKey(Value)] = this;
     }
     FName = Value;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Rtl {
@@ -121,6 +122,9 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The named ones among FComponents by their name in lower case (names are unique among an
+    // owner's components), so that FindComponent does not walk a form of thousands.
+    std::unordered_map<std::string, TComponent*> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     std::string FName;
     std::intptr_t FTag = 0;

@@ -419,7 +419,12 @@ TCustomForm* TControl::ParentForm() const {
     const TControl* C = this;
     while (C->FParent)
         C = C->FParent;
-    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(C));
+    // The class information follows the dynamic type as a dynamic_cast would (a form being
+    // destroyed is no longer one once its TCustomForm part is gone), at a fraction of the cost:
+    // this runs for every change of every control.
+    if (!C->ClassInfo().InheritsFrom(TCustomForm::StaticClassInfo()))
+        return nullptr;
+    return static_cast<TCustomForm*>(const_cast<TControl*>(C));
 }
 
 TComponent* TControl::GetParentComponent() const {

@@ -1,5 +1,7 @@
 #include "streaming/StreamUtil.h"
 
+#include <cstring>
+
 namespace Rtl::StreamUtil {
 
 namespace {
@@ -71,6 +73,17 @@ bool IsValidUtf8(std::string_view S) {
     std::size_t I = 0;
     bool Ok = true;
     while (I < S.size()) {
+        // Runs of ASCII, eight bytes at a time: most of a form file.
+        std::uint64_t Eight;
+        if (I + 8 <= S.size() &&
+            (std::memcpy(&Eight, S.data() + I, 8), (Eight & 0x8080808080808080u) == 0)) {
+            I += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(S[I]) < 0x80) {
+            ++I;
+            continue;
+        }
         DecodeOne(S, I, Ok);
         if (!Ok)
             return false;

@@ -118,6 +118,31 @@ TEST(Components, NamesAreIdentifiersUniqueAmongTheOwnersComponents) {
     EXPECT_EQ(B->Name(), "");
 }
 
+// Names are looked up through an index kept beside the list of components: every way a name or
+// an owner changes must reach it.
+TEST(Components, FindComponentFollowsRenamesOwnersAndDestruction) {
+    TComponent Root(nullptr), Other(nullptr);
+    auto* A = new TComponent(&Root);
+    A->SetName("Alpha");
+    EXPECT_EQ(Root.FindComponent("ALPHA"), A);
+    A->SetName("Beta");
+    EXPECT_EQ(Root.FindComponent("alpha"), nullptr) << "old name";
+    EXPECT_EQ(Root.FindComponent("bEtA"), A);
+    A->SetName("");
+    EXPECT_EQ(Root.FindComponent("Beta"), nullptr) << "unnamed";
+    A->SetName("Beta");
+    Other.InsertComponent(A);
+    EXPECT_EQ(Root.FindComponent("Beta"), nullptr) << "moved to another owner";
+    EXPECT_EQ(Other.FindComponent("Beta"), A);
+    auto* B = new TComponent(&Root);
+    B->SetName("Beta");
+    delete A;
+    EXPECT_EQ(Other.FindComponent("Beta"), nullptr) << "destroyed";
+    EXPECT_EQ(Root.FindComponent("Beta"), B);
+    Root.DestroyComponents();
+    EXPECT_EQ(Root.FindComponent("Beta"), nullptr) << "destroyed by its owner";
+}
+
 TEST(Components, FreeNotificationClearsReferences) {
     TForm F(nullptr);
     auto* L = new TLabel(&F);
