@@ -21,12 +21,17 @@ void PaintOverlay(TControl& Control, TCanvas& Canvas, TColor Color, std::uint32_
         return;
     TBitmap Overlay;
     Overlay.SetWidth(Control.Width());
-    Overlay.SetHeight(Control.Height());
     TCanvas& OC = Overlay.Canvas();
     OC.Brush().SetColor(Color);
     OC.Brush().SetStyle(TBrushStyle::bsSolid);
     TRect Client = Control.ClientRect();
-    OC.FillRect(Client);
+    if (Client == TRect{0, 0, Control.Width(), Control.Height()}) {
+        // Made in Color at once: what the fill of the whole bitmap with the brush gives.
+        Overlay.SetSize(Control.Width(), Control.Height(), Color);
+    } else {
+        Overlay.SetHeight(Control.Height());
+        OC.FillRect(Client);
+    }
     if (Content)
         Content(OC);
     Canvas.SetCopyMode(TCopyMode(RopCode));

@@ -11,6 +11,17 @@
 #include <new>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRAGE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRAGE_ASAN 1
+#endif
+#endif
+#ifdef MIRAGE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Rtl {
 namespace {
 
@@ -37,10 +48,96 @@ std::size_t CheckedPixelCount(long long Width, long long Height) {
     return std::size_t(Pixels);
 }
 
+// Pixel buffers of small bitmaps, kept per thread when a bitmap lets them go and handed to the
+// next bitmap that fits in one: a control's overlay, made and dropped on every paint, then costs
+// no trip to the allocator. Nothing of a picture lives on in them, as every bitmap fills the
+// pixels it takes. Under AddressSanitizer a kept buffer is poisoned, so a use after its bitmap
+// is gone is still caught.
+class TPixelPool {
+public:
+    static constexpr std::size_t LargestBuffer = std::size_t(1) << 16; // pixels: 256 KiB
+    static constexpr std::size_t Capacity = 8;                          // buffers
+
+    TPixelPool() { FFree.reserve(Capacity); }
+    ~TPixelPool() {
+        for (std::vector<std::uint32_t>& B : FFree)
+            Unpoison(B);
+    }
+
+    // The smallest kept buffer that holds Count pixels, else an empty vector.
+    std::vector<std::uint32_t> Take(std::size_t Count) {
+        std::size_t Best = FFree.size();
+        for (std::size_t I = 0; I < FFree.size(); ++I)
+            if (FFree[I].capacity() >= Count &&
+                (Best == FFree.size() || FFree[I].capacity() < FFree[Best].capacity()))
+                Best = I;
+        if (Best == FFree.size())
+            return {};
+        std::vector<std::uint32_t> B = std::move(FFree[Best]);
+        FFree[Best] = std::move(FFree.back());
+        FFree.pop_back();
+        Unpoison(B);
+        return B;
+    }
+
+    void Give(std::vector<std::uint32_t>&& Pixels) {
+        if (Pixels.capacity() == 0 || Pixels.capacity() > LargestBuffer ||
+            FFree.size() == Capacity)
+            return; // freed by the caller's vector
+        Pixels.clear();
+        Poison(Pixels);
+        FFree.push_back(std::move(Pixels));
+    }
+
+private:
+    static void Poison([[maybe_unused]] const std::vector<std::uint32_t>& B) {
+#ifdef MIRAGE_ASAN
+        ASAN_POISON_MEMORY_REGION(B.data(), B.capacity() * sizeof(std::uint32_t));
+#endif
+    }
+    static void Unpoison([[maybe_unused]] const std::vector<std::uint32_t>& B) {
+#ifdef MIRAGE_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(B.data(), B.capacity() * sizeof(std::uint32_t));
+#endif
+    }
+
+    std::vector<std::vector<std::uint32_t>> FFree;
+};
+
+// The calling thread's pool; none once the thread's own objects are being destroyed (a static
+// bitmap freed after that frees its pixels itself).
+thread_local TPixelPool* ThreadPool = nullptr;
+thread_local bool ThreadPoolGone = false;
+
+struct TPixelPoolOwner {
+    ~TPixelPoolOwner() {
+        delete ThreadPool;
+        ThreadPool = nullptr;
+        ThreadPoolGone = true;
+    }
+};
+
+TPixelPool* Pool() {
+    if (!ThreadPool && !ThreadPoolGone) {
+        static thread_local TPixelPoolOwner Owner;
+        ThreadPool = new TPixelPool;
+    }
+    return ThreadPool;
+}
+
+void ReleasePixels(std::vector<std::uint32_t>&& Pixels) {
+    if (TPixelPool* P = Pool())
+        P->Give(std::move(Pixels));
+}
+
 std::vector<std::uint32_t> AllocatePixels(int Width, int Height, std::uint32_t Fill) {
     const std::size_t Count = CheckedPixelCount(Width, Height);
     try {
-        return std::vector<std::uint32_t>(Count, Fill);
+        std::vector<std::uint32_t> Pixels;
+        if (TPixelPool* P = Pool(); P && Count > 0 && Count <= TPixelPool::LargestBuffer)
+            Pixels = P->Take(Count);
+        Pixels.assign(Count, Fill);
+        return Pixels;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources("Out of resources: " + SizeText(Width, Height) + " (" +
                               std::to_string(Count * sizeof(std::uint32_t)) +
@@ -70,9 +167,12 @@ TBitmap::TBitmap(int Width, int Height) {
     SetSize(Width, Height);
 }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() {
+    ReleasePixels(std::move(FPixels));
+}
 
 void TBitmap::Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height) {
+    std::vector<std::uint32_t> Old = std::move(FPixels);
     FPixels = std::move(Pixels);
     FSurface.Bits = FPixels.empty() ? nullptr : FPixels.data();
     FSurface.Width = Width;
@@ -83,12 +183,17 @@ void TBitmap::Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height) 
         FCanvas.Detach();
     else
         FCanvas.Attach(FSurface);
+    ReleasePixels(std::move(Old));
 }
 
 void TBitmap::SetSize(int Width, int Height) {
+    SetSize(Width, Height, clWhite);
+}
+
+void TBitmap::SetSize(int Width, int Height, TColor Fill) {
     if (Width == FSurface.Width && Height == FSurface.Height && Width >= 0 && Height >= 0)
         return;
-    std::vector<std::uint32_t> Pixels = AllocatePixels(Width, Height, WhitePixel);
+    std::vector<std::uint32_t> Pixels = AllocatePixels(Width, Height, ColorToPixel(Fill));
     // What the old picture and the new size share is kept, as the library's bitmap keeps it.
     const int KeepW = std::min(Width, FSurface.Width), KeepH = std::min(Height, FSurface.Height);
     if (KeepW > 0 && KeepH > 0 && !FSurface.IsEmpty())

@@ -52,6 +52,8 @@ public:
     // New pixels are white, as a new bitmap's are. Raises EOutOfResources (naming the size) when
     // the pixels cannot be had: a negative size, an overflowing product or more than the limit.
     void SetSize(int Width, int Height);
+    // The same with new pixels in Fill's colour (a system colour as it is now).
+    void SetSize(int Width, int Height, TColor Fill);
 
     TCanvas& Canvas() { return FCanvas; }
     TSurface Pixels() const override { return FSurface; }

@@ -18,9 +18,12 @@ void Fill(const TDeviceContext& DC, i64 L, i64 T, i64 R, i64 B, std::uint32_t Pi
     T = std::max<i64>(T, C.Top);
     R = std::min<i64>(R, C.Right);
     B = std::min<i64>(B, C.Bottom);
-    for (i64 Y = T; Y < B; ++Y)
-        for (i64 X = L; X < R; ++X)
-            DC.Surface.At(int(X), int(Y)) = Pixel;
+    if (L >= R)
+        return;
+    for (i64 Y = T; Y < B; ++Y) {
+        std::uint32_t* Row = DC.Surface.Row(int(Y));
+        std::fill(Row + L, Row + R, Pixel);
+    }
 }
 
 struct TLayer {

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Rtl {
 
@@ -22,6 +27,62 @@ inline std::uint32_t Blend(std::uint32_t Dst, std::uint32_t Src, std::uint32_t A
     return RB | G;
 }
 
+// One pixel: none of it, all of it or the blend.
+inline void Put(std::uint32_t& Dst, std::uint32_t Pixel, std::uint32_t A) {
+    if (A == 0)
+        return;
+    Dst = A == 255 ? Pixel : Blend(Dst, Pixel, A);
+}
+
+#if defined(__SSE2__)
+// Four pixels at once, to the bit what Put gives each: every channel is worked in a 16-bit lane
+// as Blend works it, (C + (C >> 8)) >> 8 with C = S * A + D * (255 - A) + 128, which never
+// passes 16 bits; the X byte comes out 0, and a pixel without coverage is left as it was.
+class TBlend4 {
+public:
+    explicit TBlend4(std::uint32_t Pixel)
+        : FPixel(_mm_set1_epi32(int(Pixel))),
+          FSource(_mm_unpacklo_epi8(FPixel, _mm_setzero_si128())) {}
+
+    void Run(std::uint32_t* Dst, const std::uint8_t* Cover) const {
+        std::uint32_t Four;
+        std::memcpy(&Four, Cover, 4);
+        if (Four == 0)
+            return;
+        if (Four == 0xFFFFFFFFu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst), FPixel);
+            return;
+        }
+        const __m128i Zero = _mm_setzero_si128();
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst));
+        // Each coverage byte in the four bytes of its pixel.
+        __m128i A = _mm_cvtsi32_si128(int(Four));
+        A = _mm_unpacklo_epi8(A, A);
+        A = _mm_unpacklo_epi16(A, A);
+        const __m128i Low = Mix(_mm_unpacklo_epi8(D, Zero), _mm_unpacklo_epi8(A, Zero));
+        const __m128i High = Mix(_mm_unpackhi_epi8(D, Zero), _mm_unpackhi_epi8(A, Zero));
+        const __m128i Mixed =
+            _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i Untouched = _mm_cmpeq_epi32(A, Zero);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(Dst),
+            _mm_or_si128(_mm_and_si128(Untouched, D), _mm_andnot_si128(Untouched, Mixed)));
+    }
+
+private:
+    // Two pixels of 16-bit channels under their coverage.
+    __m128i Mix(__m128i D, __m128i A) const {
+        const __m128i Inverse = _mm_sub_epi16(_mm_set1_epi16(255), A);
+        __m128i C = _mm_add_epi16(_mm_mullo_epi16(FSource, A), _mm_mullo_epi16(D, Inverse));
+        C = _mm_add_epi16(C, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(C, _mm_srli_epi16(C, 8)), 8);
+    }
+
+    __m128i FPixel;
+    __m128i FSource; // the pixel's channels in 16-bit lanes, twice
+};
+#endif
+
 // Puts a glyph's coverage with its top-left at (Left, Top), inside Clip only.
 void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::int64_t Top,
           const Detail::TGlyph& G, const std::uint8_t* Coverage, std::uint32_t Pixel) {
@@ -31,15 +92,20 @@ void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::in
     std::int64_t Y1 = std::min<std::int64_t>(Top + G.Rows, Clip.Bottom);
     if (X0 >= X1 || Y0 >= Y1)
         return;
+#if defined(__SSE2__)
+    const TBlend4 Four(Pixel);
+#endif
+    const std::int64_t Count = X1 - X0;
     for (std::int64_t Y = Y0; Y < Y1; ++Y) {
-        std::uint32_t* Row = Surface.Row(int(Y));
+        std::uint32_t* Row = Surface.Row(int(Y)) + X0;
         const std::uint8_t* Cover = Coverage + (Y - Top) * G.Width + (X0 - Left);
-        for (std::int64_t X = X0; X < X1; ++X, ++Cover) {
-            std::uint32_t A = *Cover;
-            if (A == 0)
-                continue;
-            Row[X] = A == 255 ? Pixel : Blend(Row[X], Pixel, A);
-        }
+        std::int64_t X = 0;
+#if defined(__SSE2__)
+        for (; X + 4 <= Count; X += 4)
+            Four.Run(Row + X, Cover + X);
+#endif
+        for (; X < Count; ++X)
+            Put(Row[X], Pixel, Cover[X]);
     }
 }
 

@@ -102,6 +102,32 @@ TEST(Bitmap, ResizeKeepsPixelsAndCanvasState) {
     EXPECT_EQ(B.Canvas().Pixel(1, 0), clNone);
 }
 
+// Pixel buffers of small bitmaps are reused: a new bitmap must never show an old one's picture.
+TEST(Bitmap, NewPixelsAreWhiteOrTheFillAskedForWhateverCameBefore) {
+    for (int Round = 0; Round < 3; ++Round) {
+        {
+            TBitmap Old(25, 25);
+            for (int Y = 0; Y < 25; ++Y)
+                for (int X = 0; X < 25; ++X)
+                    Old.ScanLine(Y)[X] = 0x00123456;
+        }
+        TBitmap Fresh(20, 20);
+        TBitmap Filled;
+        Filled.SetSize(24, 24, clRed);
+        for (int Y = 0; Y < 20; ++Y)
+            for (int X = 0; X < 20; ++X)
+                ASSERT_EQ(Fresh.ScanLine(Y)[X], 0x00FFFFFFu) << X << ", " << Y;
+        for (int Y = 0; Y < 24; ++Y)
+            for (int X = 0; X < 24; ++X)
+                ASSERT_EQ(Filled.ScanLine(Y)[X], ColorToPixel(clRed)) << X << ", " << Y;
+        // Growing keeps what it had and fills only the new pixels.
+        Filled.SetSize(30, 26, clBlue);
+        EXPECT_EQ(Filled.ScanLine(23)[23], ColorToPixel(clRed));
+        EXPECT_EQ(Filled.ScanLine(25)[29], ColorToPixel(clBlue));
+        EXPECT_EQ(Filled.ScanLine(0)[24], ColorToPixel(clBlue));
+    }
+}
+
 TEST(Bitmap, ScanLineIsBlueGreenRedX) {
     TBitmap B(3, 2);
     B.Canvas().SetPixel(2, 1, RGB(0x11, 0x22, 0x33));
