@@ -1,48 +1,73 @@
 #pragma once
-// What the benchmarks share: timing a baseline operation in the same run as the operation it is
-// compared with. A baseline is timed before and after a case's loop and the two are averaged, so
-// that a change in the machine's load during the case weighs on both sides alike.
+// What the benchmarks share: an operation timed against a baseline in the same run. The machine
+// may be busy with other work that comes and goes within milliseconds (memory bandwidth most of
+// all), so the two are not timed in separate stretches: every iteration times a batch of the
+// baseline and then a batch of the operation, and the ratio reported is the median of the
+// iterations' ratios, which a burst of load during one of them does not move.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace Bench {
 
 using TClock = std::chrono::steady_clock;
 
-// Nanoseconds of one call of Op, averaged over about Budget of calls (after a few warm-up calls).
-template <class F>
-double NanosecondsPerCall(F&& Op,
-                          std::chrono::milliseconds Budget = std::chrono::milliseconds(20)) {
-    for (int I = 0; I < 3; ++I) {
-        Op();
-        benchmark::ClobberMemory();
-    }
-    std::int64_t Count = 0;
-    const auto Start = TClock::now();
-    auto Now = Start;
-    do {
-        for (int I = 0; I < 8; ++I) {
-            Op();
-            benchmark::ClobberMemory();
-        }
-        Count += 8;
-        Now = TClock::now();
-    } while (Now - Start < Budget);
-    return std::chrono::duration<double, std::nano>(Now - Start).count() / double(Count);
+inline double Nanoseconds(TClock::time_point From, TClock::time_point To) {
+    return std::chrono::duration<double, std::nano>(To - From).count();
 }
 
-// Runs the benchmark's loop over Op and returns the nanoseconds of one iteration.
-template <class F> double TimeLoop(benchmark::State& State, F&& Op) {
-    const auto Start = TClock::now();
+inline double Median(std::vector<double> V) {
+    if (V.empty())
+        return 0;
+    std::nth_element(V.begin(), V.begin() + std::ptrdiff_t(V.size() / 2), V.end());
+    return V[V.size() / 2];
+}
+
+// Nanoseconds per call (medians over the iterations) and the median of the per-iteration ratios
+// operation / baseline.
+struct TPaired {
+    double Operation = 0;
+    double Baseline = 0;
+    double Ratio = 0;
+};
+
+// For a benchmark registered with UseManualTime: each iteration runs Baseline Batch times, then
+// Operation Batch times, and reports the time of one operation as the iteration's (so a batch
+// of more than one wants a fixed count of iterations). After, not timed, runs after each batch
+// of the operation.
+template <class FOp, class FBase, class FAfter>
+TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& Baseline,
+                  FAfter&& After) {
+    std::vector<double> Ops, Bases, Ratios;
     for (auto _ : State) {
-        Op();
-        benchmark::ClobberMemory();
+        const auto T0 = TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            Baseline();
+            benchmark::ClobberMemory();
+        }
+        const auto T1 = TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            Operation();
+            benchmark::ClobberMemory();
+        }
+        const auto T2 = TClock::now();
+        After();
+        const double Base = Nanoseconds(T0, T1) / Batch, Op = Nanoseconds(T1, T2) / Batch;
+        State.SetIterationTime(Op / 1e9);
+        Bases.push_back(Base);
+        Ops.push_back(Op);
+        Ratios.push_back(Op / Base);
     }
-    const double Elapsed = std::chrono::duration<double, std::nano>(TClock::now() - Start).count();
-    return Elapsed / double(State.iterations());
+    return {Median(Ops), Median(Bases), Median(Ratios)};
+}
+
+template <class FOp, class FBase>
+TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& Baseline) {
+    return RunPaired(State, Batch, Operation, Baseline, [] {});
 }
 
 } // namespace Bench

@@ -151,19 +151,12 @@ std::int64_t CountLines(std::string_view Text) {
     return std::count(Text.begin(), Text.end(), '\n');
 }
 
-double CountLinesNanoseconds(std::string_view Text) {
-    return Bench::NanosecondsPerCall([&] {
-        benchmark::DoNotOptimize(Text.data());
-        benchmark::DoNotOptimize(CountLines(Text));
-    });
-}
-
-void Report(benchmark::State& State, double PerOperation, double Baseline, std::size_t Bytes,
+void Report(benchmark::State& State, const Bench::TPaired& T, std::size_t Bytes,
             std::int64_t Components) {
-    State.counters["MB_per_s"] = double(Bytes) / PerOperation * 1e9 / 1e6;
-    State.counters["components_per_s"] = double(Components) / PerOperation * 1e9;
-    State.counters["x_lines"] = PerOperation / Baseline;
-    State.counters["lines_MB_per_s"] = double(Bytes) / Baseline * 1e9 / 1e6;
+    State.counters["MB_per_s"] = double(Bytes) / T.Operation * 1e9 / 1e6;
+    State.counters["components_per_s"] = double(Components) / T.Operation * 1e9;
+    State.counters["x_lines"] = T.Ratio;
+    State.counters["lines_MB_per_s"] = double(Bytes) / T.Baseline * 1e9 / 1e6;
     State.counters["components"] = double(Components);
     State.counters["text_MB"] = double(Bytes) / 1e6;
 }
@@ -171,37 +164,28 @@ void Report(benchmark::State& State, double PerOperation, double Baseline, std::
 void ReadCase(benchmark::State& State) {
     const std::string& Text = FormText();
     const TFormReadOptions Options = ReadOptions();
+    std::unique_ptr<TComponent> Root;
     std::int64_t Components = 0;
-    const double Before = CountLinesNanoseconds(Text);
-    double Total = 0;
-    for (auto _ : State) {
-        const auto Start = Bench::TClock::now();
-        std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Options));
-        const auto End = Bench::TClock::now();
-        const double Ns = std::chrono::duration<double, std::nano>(End - Start).count();
-        Total += Ns;
-        State.SetIterationTime(Ns / 1e9);
-        Components = std::int64_t(Root->ComponentCount());
-        Root.reset(); // not timed
-    }
-    const double Baseline = (Before + CountLinesNanoseconds(Text)) / 2;
-    Report(State, Total / double(State.iterations()), Baseline, Text.size(), Components);
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 1, [&] { Root.reset(ReadFormFromString(Text, nullptr, Options)); },
+        [&] { benchmark::DoNotOptimize(CountLines(Text)); },
+        [&] {
+            Components = std::int64_t(Root->ComponentCount());
+            Root.reset(); // the form is destroyed outside the timing
+        });
+    Report(State, T, Text.size(), Components);
 }
 
 void WriteCase(benchmark::State& State) {
     const std::string& Text = FormText();
     std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, ReadOptions()));
-    std::size_t Bytes = 0;
-    const double Before = CountLinesNanoseconds(Text);
-    const double PerWrite = Bench::TimeLoop(State, [&] {
-        std::string Out = WriteFormText(*Root);
-        Bytes = Out.size();
-        benchmark::DoNotOptimize(Out.data());
-    });
-    const double Baseline = (Before + CountLinesNanoseconds(Text)) / 2;
-    if (Bytes != Text.size())
+    std::string Out;
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 1, [&] { Out = WriteFormText(*Root); },
+        [&] { benchmark::DoNotOptimize(CountLines(Text)); });
+    if (Out != Text)
         State.SkipWithError("the form did not write back as it was read");
-    Report(State, PerWrite, Baseline, Bytes, std::int64_t(Root->ComponentCount()));
+    Report(State, T, Out.size(), std::int64_t(Root->ComponentCount()));
 }
 
 } // namespace
@@ -211,7 +195,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Write/TextForm10000", WriteCase)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

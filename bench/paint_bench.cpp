@@ -149,23 +149,21 @@ struct TBigForm {
     }
 };
 
-double MemcpyNanoseconds(std::size_t Bytes) {
-    std::vector<std::uint8_t> From(Bytes, 0x5A), To(Bytes, 0xA5);
-    return Bench::NanosecondsPerCall([&] {
-        benchmark::DoNotOptimize(From.data());
-        std::memcpy(To.data(), From.data(), Bytes);
-    });
-}
-
 void PaintAllCase(benchmark::State& State) {
     TBigForm Big(int(State.range(0)));
     TForm& Form = *Big.Form;
-    const std::size_t Bytes = std::size_t(FormWidth) * FormHeight * sizeof(std::uint32_t);
-    const double Before = MemcpyNanoseconds(Bytes);
-    const double PerPaint = Bench::TimeLoop(State, [&] { Form.PaintAll(); });
-    const double Baseline = (Before + MemcpyNanoseconds(Bytes)) / 2;
-    State.counters["x_memcpy"] = PerPaint / Baseline;
-    State.counters["memcpy_us"] = Baseline / 1000;
+    const TSurface Surface = Form.Surface().Pixels();
+    const std::size_t Bytes = std::size_t(Surface.Width) * Surface.Height * sizeof(std::uint32_t);
+    std::vector<std::uint8_t> Copy(Bytes);
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 1, [&] { Form.PaintAll(); },
+        [&] {
+            benchmark::DoNotOptimize(Surface.Bits);
+            std::memcpy(Copy.data(), Surface.Bits, Bytes);
+        });
+    State.counters["x_memcpy"] = T.Ratio;
+    State.counters["paint_ms"] = T.Operation / 1e6;
+    State.counters["memcpy_ms"] = T.Baseline / 1e6;
     State.counters["controls"] = double(Form.ControlCount() - 1);
 }
 
@@ -211,15 +209,40 @@ void OnePaintCase(benchmark::State& State, TOneControl<T>& One, const char* Labe
         C.SetCopyMode(Saved);
     };
     const std::size_t Bytes = std::size_t(Client.Width()) * Client.Height() * 4;
-    const double BlitBefore = Bench::NanosecondsPerCall(Blit);
-    const double CopyBefore = MemcpyNanoseconds(Bytes);
-    const double PerPaint = Bench::TimeLoop(State, [&] { One.Control->Paint(); });
-    const double BlitNs = (BlitBefore + Bench::NanosecondsPerCall(Blit)) / 2;
-    const double CopyNs = (CopyBefore + MemcpyNanoseconds(Bytes)) / 2;
+    std::vector<std::uint8_t> From(Bytes, 0x5A), To(Bytes);
+    auto Copy = [&] {
+        benchmark::DoNotOptimize(From.data());
+        std::memcpy(To.data(), From.data(), Bytes);
+    };
+    constexpr int Batch = 256;
+    // Two passes, so each baseline has its own ratio; the paint's time is the first pass's.
+    double BlitRatio = 0, CopyRatio = 0, PaintNs = 0;
+    {
+        const Bench::TPaired R = Bench::RunPaired(
+            State, Batch, [&] { One.Control->Paint(); }, Blit);
+        BlitRatio = R.Ratio;
+        PaintNs = R.Operation;
+    }
+    std::vector<double> Ratios;
+    for (int K = 0; K < 64; ++K) {
+        const auto T0 = Bench::TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            Copy();
+            benchmark::ClobberMemory();
+        }
+        const auto T1 = Bench::TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            One.Control->Paint();
+            benchmark::ClobberMemory();
+        }
+        const auto T2 = Bench::TClock::now();
+        Ratios.push_back(Bench::Nanoseconds(T1, T2) / Bench::Nanoseconds(T0, T1));
+    }
+    CopyRatio = Bench::Median(Ratios);
     C.Detach();
-    State.counters["paint_us"] = PerPaint / 1000;
-    State.counters["x_blit"] = PerPaint / BlitNs;
-    State.counters["x_memcpy"] = PerPaint / CopyNs;
+    State.counters["paint_us"] = PaintNs / 1000;
+    State.counters["x_blit"] = BlitRatio;
+    State.counters["x_memcpy"] = CopyRatio;
     State.SetLabel(Label);
 }
 
@@ -252,16 +275,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PaintAll/Controls", PaintAllCase)
         ->Arg(1000)
         ->Arg(0)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Paint/MirageButton25x25", ButtonCase)
-        ->UseRealTime()
+        ->UseManualTime()
+        ->Iterations(2000)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Paint/MirageLabel200x20", LabelCase)
-        ->UseRealTime()
+        ->UseManualTime()
+        ->Iterations(2000)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Paint/MiraSpeedBtn60x25", SpeedButtonCase)
-        ->UseRealTime()
+        ->UseManualTime()
+        ->Iterations(2000)
         ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
