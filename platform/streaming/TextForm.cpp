@@ -307,8 +307,9 @@ template <class F> std::string FloatText(F V) {
     char Buf[64];
     auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
     std::string S(Buf, R.ptr);
+    // "inf" and "nan" would read back as identifiers, "-inf" not at all.
     if (!std::isfinite(V))
-        return S; // not representable in the format; written as the library would show it
+        throw EWriteError("the number " + S + " cannot be written as text: it is not finite");
     std::string Exp;
     std::size_t E = S.find_first_of("eE");
     if (E != std::string::npos) {

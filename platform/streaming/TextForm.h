@@ -29,7 +29,7 @@ TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName = 
 // Writes the tree in the library's text layout: two spaces per level, strings split at 64
 // characters with '+', non-printable and non-ASCII characters as #nnn (UTF-16 code units),
 // binary data 32 bytes per line. Raises EWriteError for a name or identifier that text cannot
-// hold (a binary file may carry one with spaces).
+// hold (a binary file may carry one with spaces) and for an infinite or NaN number.
 std::string FormTreeToText(const TFormObject& Root);
 
 // The text of one value as the writer puts it after "Name = " at nesting level Level.
