@@ -335,8 +335,8 @@ inline void Bmp(TBytes Data) {
               "a re-encoded BMP changed pixels in row " + std::to_string(Y));
 }
 
-// Picture data as form files hold it: what a picture takes, it gives back in a form it takes
-// again, to the same size; a refused load leaves the picture as it was.
+// Picture data as form files hold it: what a picture takes, it gives back as data that loads to
+// the same size and gives the same data back; a refused load leaves the picture as it was.
 inline void PictureData(TBytes Data) {
     TSmallBitmapLimit Limit;
     Rtl::TPicture Picture;
@@ -362,9 +362,9 @@ inline void PictureData(TBytes Data) {
     } catch (const Rtl::Exception& E) {
         Check(false, std::string("a picture's own data does not load: ") + E.what());
     }
-    Check(Again.Width() == Picture.Width() && Again.Height() == Picture.Height() &&
-              Again.GraphicClassName() == Picture.GraphicClassName(),
-          "a picture loaded from its own data differs");
+    Check(Again.Width() == Picture.Width() && Again.Height() == Picture.Height(),
+          "a picture loaded from its own data changed size");
+    Check(Again.Data() == Saved, "a picture loaded from its own data gives other data back");
 }
 
 struct TTarget {
