@@ -12,6 +12,7 @@
 #include <memory>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 
 namespace Rtl {
 
@@ -43,6 +44,9 @@ std::vector<std::string_view> SplitPath(std::string_view Path) {
 template <class DescendFn>
 const TPropInfo* WalkPath(const TClassInfo& Start, std::string_view Path, DescendFn Descend,
                           bool& Unverifiable) {
+    // Most paths are one short name.
+    if (std::find(Path.begin(), Path.end(), '.') == Path.end())
+        return Start.FindProperty(Path);
     std::vector<std::string_view> Parts = SplitPath(Path);
     const TClassInfo* C = &Start;
     std::size_t From = 0;
@@ -212,7 +216,7 @@ public:
         Validate(Tree, Class, false);
 
         TComponent* Root =
-            Guarded(Tree.Pos, "creating " + Tree.ClassName, [&] { return Class->Factory(Owner); });
+            Guarded(Tree.Pos, "creating", Tree.ClassName, [&] { return Class->Factory(Owner); });
         if (!Root)
             Fail<EReadError>(Tree.Pos, "class '" + Tree.ClassName + "' created nothing");
         FRoot = Root;
@@ -252,15 +256,18 @@ private:
         StreamUtil::Fail<E>(FOptions.FileName, Pos, Msg);
     }
 
-    // Runs F; an error it raises that is not a read error of ours becomes one, placed at Pos.
+    // Runs F; an error it raises that is not a read error of ours becomes one, placed at Pos and
+    // saying what was being done ("setting Font.Height: ..."). The words are put together only
+    // then: a read of thousands of properties makes no message it does not need.
     template <class F>
-    std::invoke_result_t<F> Guarded(const TSourcePos& Pos, const std::string& What, F&& Fn) {
+    std::invoke_result_t<F> Guarded(const TSourcePos& Pos, std::string_view Doing,
+                                    std::string_view What, F&& Fn) {
         try {
             return Fn();
         } catch (const EFilerError&) {
             throw;
         } catch (const std::exception& E) {
-            Fail<EReadError>(Pos, What + ": " + E.what());
+            Fail<EReadError>(Pos, std::string(Doing) + " " + std::string(What) + ": " + E.what());
         }
     }
 
@@ -645,7 +652,7 @@ private:
     void Apply(const TFormObject& Tree, TComponent* Owner) {
         Mark(*FRoot);
         if (!Tree.Name.empty())
-            Guarded(Tree.Pos, "naming " + Tree.Name,
+            Guarded(Tree.Pos, "naming", Tree.Name,
                     [&] { FRoot->SetName(UniqueRootName(Tree.Name, Owner)); });
         ApplyProperties(Tree, *FRoot, !FNewRoot);
         ApplyChildren(Tree, *FRoot);
@@ -660,7 +667,7 @@ private:
                                                 ", not a " + F.Prop->ObjectClass->Name + " (" +
                                                 F.Context + ")");
             }
-            Guarded(F.Pos, "setting " + F.Prop->Name, [&] { F.Prop->SetComponent(*F.Target, C); });
+            Guarded(F.Pos, "setting", F.Prop->Name, [&] { F.Prop->SetComponent(*F.Target, C); });
         }
         for (TEventBinding& E : FEvents) {
             THandler H;
@@ -673,15 +680,18 @@ private:
             if (E.Existing && E.Prop->GetEventName)
                 E.OldName = E.Prop->GetEventName(*E.Target);
             FBound.push_back(E);
-            Guarded(E.Pos, "setting " + E.Prop->Name,
+            Guarded(E.Pos, "setting", E.Prop->Name,
                     [&] { E.Prop->SetEvent(*E.Target, E.Name, std::move(H)); });
         }
         for (auto& [C, Alive] : FLoaded)
             if (*Alive)
                 C->SetComponentState(csReading, false);
         for (auto& [C, Alive] : FLoaded)
-            if (*Alive)
-                Guarded(Tree.Pos, "loading " + C->Name(), [Loading = C] { Loading->Loaded(); });
+            if (*Alive) {
+                // Its name as it was before Loaded, which may rename it.
+                const std::string Name = C->Name();
+                Guarded(Tree.Pos, "loading", Name, [Loading = C] { Loading->Loaded(); });
+            }
         for (auto& [C, Alive] : FLoaded)
             if (*Alive)
                 C->SetComponentState(csLoading, false);
@@ -698,7 +708,7 @@ private:
                 Mark(*C);
             } else {
                 const TClassInfo& Class = FindClass(Child.ClassName);
-                C = Guarded(Child.Pos, "creating " + Child.ClassName,
+                C = Guarded(Child.Pos, "creating", Child.ClassName,
                             [&] { return Class.Factory(FRoot); });
                 if (!C)
                     Fail<EReadError>(Child.Pos, "class '" + Child.ClassName + "' created nothing");
@@ -707,9 +717,9 @@ private:
                 if (FRoot->HasState(csDesigning))
                     C->SetDesigning(true);
                 if (!Child.Name.empty())
-                    Guarded(Child.Pos, "naming " + Child.Name, [&] { C->SetName(Child.Name); });
+                    Guarded(Child.Pos, "naming", Child.Name, [&] { C->SetName(Child.Name); });
             }
-            Guarded(Child.Pos, "placing " + Child.Name, [&] { C->SetParentComponent(&Parent); });
+            Guarded(Child.Pos, "placing", Child.Name, [&] { C->SetParentComponent(&Parent); });
             ApplyProperties(Child, *C, (Child.Flags & ffInherited) != 0);
             ApplyChildren(Child, *C);
         }
@@ -740,7 +750,7 @@ private:
             }
             CheckValue(Obj, *P, FP);
             const TFormValue& V = FP.Value;
-            std::string What = "setting " + FP.Name;
+            const std::string_view What = FP.Name;
             switch (P->Kind) {
             case TPropKind::Integer:
             case TPropKind::Int64:
@@ -749,18 +759,18 @@ private:
             case TPropKind::Set:
             case TPropKind::Color: {
                 std::int64_t Ord = Ordinal(Obj, *P, FP);
-                Guarded(FP.Pos, What, [&] { P->SetOrd(*Target, Ord); });
+                Guarded(FP.Pos, "setting", What, [&] { P->SetOrd(*Target, Ord); });
                 break;
             }
             case TPropKind::Float:
-                Guarded(FP.Pos, What,
+                Guarded(FP.Pos, "setting", What,
                         [&] { P->SetFloat(*Target, static_cast<double>(V.AsFloat())); });
                 break;
             case TPropKind::String:
-                Guarded(FP.Pos, What, [&] { P->SetStr(*Target, V.Str); });
+                Guarded(FP.Pos, "setting", What, [&] { P->SetStr(*Target, V.Str); });
                 break;
             case TPropKind::Binary:
-                Guarded(FP.Pos, What, [&] { P->SetBinary(*Target, V.Bytes); });
+                Guarded(FP.Pos, "setting", What, [&] { P->SetBinary(*Target, V.Bytes); });
                 break;
             case TPropKind::Component:
                 FFixups.push_back({Target, P, V.Kind == TFormValueKind::Ident ? V.Str : "",
@@ -805,7 +815,7 @@ private:
     TComponent* FRoot = nullptr;
     bool FNewRoot = false;
     // Lower-case names of the components the file creates, with their classes.
-    std::map<std::string, const TClassInfo*> FNames;
+    std::unordered_map<std::string, const TClassInfo*> FNames;
     const TClassInfo* FRootClass = nullptr;
     std::vector<const TFormObject*> FInherited;
     std::vector<std::tuple<const TFormObject*, const TFormProperty*, const TPropInfo*>> FReferences;

@@ -3,6 +3,7 @@
 #include "base/TypInfo.h"
 #include "streaming/StreamUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -43,14 +44,15 @@ template <class F> long double ReadFloat(const char* First, const char* Last, st
     return V;
 }
 
-bool IsIdentStart(char C) {
-    return std::isalpha(static_cast<unsigned char>(C)) || C == '_';
-}
-bool IsIdentChar(char C) {
-    return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
-}
+// ASCII letters, digits and '_', whatever the C locale says.
 bool IsDigit(char C) {
     return C >= '0' && C <= '9';
+}
+bool IsIdentStart(char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
+}
+bool IsIdentChar(char C) {
+    return IsIdentStart(C) || IsDigit(C);
 }
 int HexValue(char C) {
     if (C >= '0' && C <= '9')
@@ -179,7 +181,10 @@ void TFormParser::Advance() {
 void TFormParser::SkipBlanks() {
     while (!AtEnd()) {
         char C = Peek();
-        if (C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f' || C == '\v')
+        if (C == ' ' || C == '\t' || C == '\f' || C == '\v') {
+            ++FPos; // one column, as Advance counts it
+            ++FColumn;
+        } else if (C == '\r' || C == '\n')
             Advance();
         else if ((C == '\0' || C == '\x1A') && FPos + 1 == FText.size())
             Advance(); // a terminating NUL or end-of-file mark
@@ -190,7 +195,15 @@ void TFormParser::SkipBlanks() {
 
 void TFormParser::Next() {
     SkipBlanks();
-    FToken = TToken();
+    // Cleared field by field, so the strings keep their room for the next token.
+    FToken.Kind = TTokenKind::EndOfFile;
+    FToken.Symbol = 0;
+    FToken.Text.clear();
+    FToken.Str.clear();
+    FToken.Int = 0;
+    FToken.Float = 0;
+    FToken.FloatSuffix = 0;
+    FToken.Bytes.clear();
     FToken.Pos = Here();
     if (AtEnd()) {
         FToken.Kind = TTokenKind::EndOfFile;
@@ -198,11 +211,13 @@ void TFormParser::Next() {
     }
     char C = Peek();
     if (IsIdentStart(C)) {
-        std::size_t Start = FPos;
+        // Identifier characters are ASCII: one column each.
+        const std::size_t Start = FPos;
         while (!AtEnd() && IsIdentChar(Peek()))
-            Advance();
+            ++FPos;
+        FColumn += int(FPos - Start);
         FToken.Kind = TTokenKind::Ident;
-        FToken.Text = std::string(FText.substr(Start, FPos - Start));
+        FToken.Text.assign(FText.substr(Start, FPos - Start));
         if (FToken.Text.size() > 255)
             Error("identifier longer than 255 characters");
         return;
@@ -389,6 +404,14 @@ void TFormParser::ReadString() {
             Advance(); // closing quote
             Bytes += Piece.size();
             Check();
+            // A string of one piece of ASCII is itself: no trip through UTF-16.
+            if (Units.empty() && Peek() != '#' && Peek() != '\'' &&
+                std::all_of(Piece.begin(), Piece.end(),
+                            [](char Ch) { return static_cast<unsigned char>(Ch) < 0x80; })) {
+                FToken.Kind = TTokenKind::String;
+                FToken.Str = std::move(Piece);
+                return;
+            }
             for (char16_t U : StreamUtil::Utf8ToUtf16(Piece))
                 Units.push_back(U);
         } else if (C == '#') {
