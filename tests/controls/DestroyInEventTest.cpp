@@ -149,10 +149,21 @@ struct TScene {
 };
 
 enum class THook { MouseDown, MouseMove, MouseUp, Click, DblClick, MouseEnter, MouseLeave };
-enum class TAction { FreeSelf, FreeOthers, FreeParent, MoveSelf, MoveOthers, MoveOthersBack };
+enum class TAction {
+    FreeSelf,
+    FreeOthers,
+    FreeParent,
+    FreeForm,
+    MoveSelf,
+    MoveOthers,
+    MoveOthersBack
+};
+// Early: the handler is there from the start (the first of its events acts). Late: it comes after
+// the double click, so the accelerator's Click and the enter that follows a release act.
+enum class TArm { Early, Late };
 const char* const HookNames[] = {"OnMouseDown", "OnMouseMove",  "OnMouseUp",   "OnClick",
                                  "OnDblClick",  "OnMouseEnter", "OnMouseLeave"};
-const char* const ActionNames[] = {"FreeSelf", "FreeOthers", "FreeParent",
+const char* const ActionNames[] = {"FreeSelf", "FreeOthers", "FreeParent",    "FreeForm",
                                    "MoveSelf", "MoveOthers", "MoveOthersBack"};
 
 // Does Action to the scene, on behalf of A.
@@ -170,6 +181,9 @@ void Act(TScene& S, TAction Action, const std::vector<TFreeTracker>& Alive) {
     case TAction::FreeParent:
         delete S.A->Parent();
         break;
+    case TAction::FreeForm:
+        delete S.Form.release();
+        break;
     case TAction::MoveSelf:
         S.A->SetParent(S.P2);
         break;
@@ -185,16 +199,16 @@ void Act(TScene& S, TAction Action, const std::vector<TFreeTracker>& Alive) {
     }
 }
 
-using TCase = std::tuple<TKind, int, THook, TAction>;
+using TCase = std::tuple<TKind, int, THook, TAction, TArm>;
 
 struct DestroyInEvent : ::testing::TestWithParam<TCase> {};
 
 } // namespace
 
 // A's handler acts once, the first time its event fires, while a user moves onto A,
-// double-clicks it, types its accelerator and moves on to the probe.
+// double-clicks it, types its accelerator, clicks it again and moves on to the probe.
 TEST_P(DestroyInEvent, HandlerFreesOrMovesButtonsAndTheFormCarriesOn) {
-    const auto [Kind, Group, Hook, Action] = GetParam();
+    const auto [Kind, Group, Hook, Action, Arm] = GetParam();
     TScene S(Kind, Group);
     std::vector<TFreeTracker> Alive{TFreeTracker(S.A), TFreeTracker(S.B), TFreeTracker(S.C)};
     bool Fired = false;
@@ -204,40 +218,56 @@ TEST_P(DestroyInEvent, HandlerFreesOrMovesButtonsAndTheFormCarriesOn) {
         Fired = true;
         Act(S, Action, Alive);
     };
-    auto Mouse = [Once](TObject*, TMouseButton, TShiftState, int, int) { Once(); };
-    switch (Hook) {
-    case THook::MouseDown:
-        S.A->OnMouseDown = Mouse;
-        break;
-    case THook::MouseMove:
-        S.A->OnMouseMove = [Once](TObject*, TShiftState, int, int) { Once(); };
-        break;
-    case THook::MouseUp:
-        S.A->OnMouseUp = Mouse;
-        break;
-    case THook::Click:
-        S.A->OnClick = [Once](TObject*) { Once(); };
-        break;
-    case THook::DblClick:
-        S.A->OnDblClick = [Once](TObject*) { Once(); };
-        break;
-    case THook::MouseEnter:
-        S.A->OnMouseEnter = [Once](TObject*) { Once(); };
-        break;
-    case THook::MouseLeave:
-        S.A->OnMouseLeave = [Once](TObject*) { Once(); };
-        break;
-    }
+    auto Install = [&] {
+        auto Mouse = [Once](TObject*, TMouseButton, TShiftState, int, int) { Once(); };
+        auto Notify = [Once](TObject*) { Once(); };
+        switch (Hook) {
+        case THook::MouseDown:
+            S.A->OnMouseDown = Mouse;
+            break;
+        case THook::MouseMove:
+            S.A->OnMouseMove = [Once](TObject*, TShiftState, int, int) { Once(); };
+            break;
+        case THook::MouseUp:
+            S.A->OnMouseUp = Mouse;
+            break;
+        case THook::Click:
+            S.A->OnClick = Notify;
+            break;
+        case THook::DblClick:
+            S.A->OnDblClick = Notify;
+            break;
+        case THook::MouseEnter:
+            S.A->OnMouseEnter = Notify;
+            break;
+        case THook::MouseLeave:
+            S.A->OnMouseLeave = Notify;
+            break;
+        }
+    };
     const TPoint At = TScene::Centre(S.A);
-    S.H->Move(At.X, At.Y);
-    S.H->DblClick(At.X, At.Y);
-    S.H->Key(U'g');
     const TPoint Away = TScene::Centre(S.D);
+    S.H->Move(At.X, At.Y);
+    if (Arm == TArm::Early)
+        Install();
+    S.H->DblClick(At.X, At.Y);
+    if (Arm == TArm::Late && Alive[0])
+        Install();
+    S.H->Key(U'g');
+    S.H->Click(At.X, At.Y);
     S.H->Move(Away.X, Away.Y);
     S.H->Paint();
-    // Only a down member fires OnDblClick; a push button never is.
-    if (Hook != THook::DblClick || Group != 0) {
+    // Only a down member fires OnDblClick, on the second press of a double click.
+    if (Hook != THook::DblClick || (Group != 0 && Arm == TArm::Early)) {
         EXPECT_TRUE(Fired) << HookNames[int(Hook)] << " never fired";
+    }
+    if (Action == TAction::FreeForm && Fired) {
+        EXPECT_EQ(S.H->Form(), nullptr);
+        // Everything after it is nothing to the router and the backend.
+        S.H->Click(At.X, At.Y);
+        EXPECT_FALSE(S.H->Key(U'g'));
+        S.H->Paint();
+        return;
     }
     S.ExpectUsable("after the handler");
 }
@@ -249,12 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          THook::Click, THook::DblClick, THook::MouseEnter,
                                          THook::MouseLeave),
                        ::testing::Values(TAction::FreeSelf, TAction::FreeOthers,
-                                         TAction::FreeParent, TAction::MoveSelf,
-                                         TAction::MoveOthers, TAction::MoveOthersBack)),
+                                         TAction::FreeParent, TAction::FreeForm, TAction::MoveSelf,
+                                         TAction::MoveOthers, TAction::MoveOthersBack),
+                       ::testing::Values(TArm::Early, TArm::Late)),
     [](const ::testing::TestParamInfo<TCase>& I) {
         return std::string(KindName(std::get<0>(I.param))) +
                (std::get<1>(I.param) ? "Grouped" : "Push") + "_" +
-               HookNames[int(std::get<2>(I.param))] + "_" + ActionNames[int(std::get<3>(I.param))];
+               HookNames[int(std::get<2>(I.param))] + "_" + ActionNames[int(std::get<3>(I.param))] +
+               (std::get<4>(I.param) == TArm::Early ? "" : "_Late");
     });
 
 namespace {
