@@ -225,12 +225,21 @@ TControl* TSoak::Create(TWinControl* Parent) {
     }
     AsButton(C, [&](auto& B) { B.SetFlat(Chance(30)); });
     AsButton(C, [&](auto& B) { B.SetMirageMode(TMirageCopyMode(Rnd(MirageCopyModeCount))); });
-    // A few of them act on themselves when clicked.
+    // A few of them act on themselves or others from their own events.
     ++FCreated;
     if (FCreated % 29 == 0)
         C->OnClick = [this, C](TObject*) { Destroy(C); };
     else if (FCreated % 31 == 0)
         C->OnClick = [this, C](TObject*) { Reparent(C, AnyParent()); };
+    else if (FCreated % 37 == 0)
+        C->OnMouseDown = [this, C](TObject*, TMouseButton, TShiftState, int, int) { Destroy(C); };
+    else if (FCreated % 41 == 0)
+        C->OnMouseUp = [this, C](TObject*, TMouseButton, TShiftState, int, int) {
+            // Another button, perhaps a member of its own group.
+            TControl* Other = AnyButton();
+            if (Other != C && FAlive.at(Other))
+                Destroy(Other);
+        };
     return C;
 }
 
@@ -346,13 +355,49 @@ std::string TSoak::Step() {
         What << "bounds of " << Name(Btn);
         Btn->SetBounds(Rnd(A.Width()) - 10, Rnd(A.Height()) - 10, 8 + Rnd(60), 8 + Rnd(30));
     } else {
-        const int M = Rnd(6) - 3;
-        const auto Mode = TMirageCopyMode(Rnd(MirageCopyModeCount));
-        What << "margin " << M << ", mode " << int(Mode) << " on " << Name(Btn);
-        AsButton(Btn, [&](auto& B) {
-            B.SetMargin(M);
-            B.SetMirageMode(Mode);
-        });
+        // The rarer ones.
+        TWinControl* Panel = Parents[1 + Rnd(int(Parents.size()) - 1)];
+        switch (Rnd(6)) {
+        case 0: {
+            const int M = Rnd(6) - 3;
+            const auto Mode = TMirageCopyMode(Rnd(MirageCopyModeCount));
+            What << "margin " << M << ", mode " << int(Mode) << " on " << Name(Btn);
+            AsButton(Btn, [&](auto& B) {
+                B.SetMargin(M);
+                B.SetMirageMode(Mode);
+            });
+            break;
+        }
+        case 1:
+            What << "visible " << !Btn->Visible() << " on " << Name(Btn);
+            Btn->SetVisible(!Btn->Visible());
+            break;
+        case 2: {
+            const bool Front = Chance(50);
+            What << (Front ? "to front " : "to back ") << Name(Btn);
+            if (Front)
+                Btn->Parent()->BringToFront(Btn);
+            else
+                Btn->Parent()->SendToBack(Btn);
+            break;
+        }
+        case 3:
+            What << "caption of " << Name(Btn);
+            Btn->SetCaption(Btn->Caption() + char('a' + Rnd(26)));
+            break;
+        case 4: {
+            const TRect R =
+                Bounds(Rnd(FormW - 100), Rnd(FormH - 80), 120 + Rnd(150), 90 + Rnd(120));
+            What << "panel " << static_cast<const void*>(Panel) << " to " << R.Left << "," << R.Top
+                 << " " << R.Width() << "x" << R.Height();
+            Panel->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+            break;
+        }
+        case 5:
+            What << "panel " << static_cast<const void*>(Panel) << " visible " << !Panel->Visible();
+            Panel->SetVisible(!Panel->Visible());
+            break;
+        }
     }
     Prune();
     H->Paint();
@@ -361,6 +406,7 @@ std::string TSoak::Step() {
 
 std::string TSoak::CheckButtons() {
     std::ostringstream Bad;
+    const TRect FormRect = Form->ClientRect();
     TControl* Captured = H->Router().Captured();
     for (TControl* C : FButtons) {
         const bool Down = AsButton(C, [](auto& B) { return B.Down(); });
@@ -369,8 +415,10 @@ std::string TSoak::CheckButtons() {
             Bad << "down without a group, never down in one; ";
         // Disabled and painted whole: painting has shown it disabled, or code has put it down
         // since (which paints nothing while it is disabled).
-        const TRect Parent = C->Parent()->ClientRect();
-        const bool PaintedWhole = IntersectRect(C->BoundsRect(), Parent) == C->BoundsRect();
+        const TPoint O = C->Parent()->FormOrigin();
+        const TRect Parent = IntersectRect(C->Parent()->ClientRect().Offset(O.X, O.Y), FormRect);
+        const TRect Own = C->BoundsRect().Offset(O.X, O.Y);
+        const bool PaintedWhole = C->Showing() && IntersectRect(Own, Parent) == Own;
         if (auto* M = dynamic_cast<TMirageButton*>(C)) {
             if (M->State() == ButtonState::Exclusive && !Down)
                 Bad << "Exclusive while not Down; ";
@@ -480,6 +528,8 @@ std::string TSoak::CheckBackground() {
     Fill(All, FormColor);
     Cover(*Form, All);
     for (std::size_t I = 1; I < Parents.size(); ++I) {
+        if (!Parents[I]->Visible())
+            continue;
         const TRect Area = IntersectRect(Parents[I]->BoundsRect(), All);
         Fill(Area, Parents[I]->Color());
         Cover(*Parents[I], Area);
