@@ -240,12 +240,14 @@ private:
             std::size_t N = ReadByte("string length");
             CheckString(At, N);
             V = TFormValue::String(Ansi(ReadRaw(N, "string")));
+            CheckString(At, V.Str.size()); // the limit is in UTF-8 bytes, which ANSI may triple
             break;
         }
         case TValueType::vaLString: {
             std::size_t N = std::size_t(ReadLE(4, "string length"));
             CheckString(At, N);
             V = TFormValue::String(Ansi(ReadRaw(N, "string")));
+            CheckString(At, V.Str.size());
             break;
         }
         case TValueType::vaUTF8String: {
@@ -256,13 +258,14 @@ private:
         }
         case TValueType::vaWString: {
             std::size_t N = std::size_t(ReadLE(4, "string length"));
-            CheckString(At, N); // UTF-8 takes at most 3 bytes per unit; units are the measure
+            CheckString(At, N); // before the units are read; their UTF-8 is checked after
             Need(N * 2, "wide string");
             std::vector<char16_t> Units(N);
             for (std::size_t I = 0; I < N; ++I)
                 Units[I] = char16_t(FBytes[FPos + 2 * I] | (FBytes[FPos + 2 * I + 1] << 8));
             FPos += N * 2;
             V = TFormValue::String(StreamUtil::Utf16ToUtf8(Units));
+            CheckString(At, V.Str.size());
             break;
         }
         case TValueType::vaIdent:
