@@ -121,6 +121,63 @@ inline void ReadIntoComponents(const Rtl::TFormObject& Tree) {
     Check(Rtl::Forms().size() == FormsBefore, "reading left a form behind");
 }
 
+// What a tree holds, measured as the readers' limits count: the root object is at depth 1, a
+// property's value one deeper than its object, a list's items and a collection's items one
+// deeper than the list or collection, an item's values one deeper than the item.
+struct TTreeMeasure {
+    int Depth = 0;
+    std::size_t Objects = 0;
+    std::size_t LongestString = 0; // UTF-8 bytes
+    std::size_t LongestBinary = 0;
+
+    void Value(const Rtl::TFormValue& V, int At) {
+        Depth = std::max(Depth, At);
+        if (V.Kind == Rtl::TFormValueKind::String)
+            LongestString = std::max(LongestString, V.Str.size());
+        LongestBinary = std::max(LongestBinary, V.Bytes.size());
+        for (const Rtl::TFormValue& Item : V.Items)
+            Value(Item, At + 1);
+        for (const Rtl::TFormCollectionItem& Item : V.CollectionItems) {
+            Depth = std::max(Depth, At + 1);
+            for (const Rtl::TFormProperty& P : Item.Properties)
+                Value(P.Value, At + 2);
+        }
+    }
+    void Object(const Rtl::TFormObject& O, int At) {
+        Depth = std::max(Depth, At);
+        ++Objects;
+        for (const Rtl::TFormProperty& P : O.Properties)
+            Value(P.Value, At + 1);
+        for (const Rtl::TFormObject& Child : O.Children)
+            Object(Child, At + 1);
+    }
+    bool Within(const Rtl::TFormLimits& L) const {
+        return Depth <= L.MaxDepth && Objects <= L.MaxObjects &&
+               LongestString <= L.MaxStringBytes && LongestBinary <= L.MaxBinaryBytes;
+    }
+};
+
+// The limits hold both ways: under small limits a file parses exactly when what it holds is
+// within them, and then to the same tree.
+template <class TParse> void CheckLimits(const Rtl::TFormObject& Tree, TParse Parse) {
+    static constexpr Rtl::TFormLimits Small{4, 6, 24, 24};
+    TTreeMeasure M;
+    M.Object(Tree, 1);
+    Rtl::TFormObject Limited;
+    try {
+        Limited = Parse(Small);
+    } catch (const Rtl::Exception& E) {
+        Check(!M.Within(Small),
+              std::string("a file within the limits was refused under them: ") + E.what());
+        return;
+    }
+    Check(M.Within(Small), "a file beyond the limits parsed under them (depth " +
+                               std::to_string(M.Depth) + ", " + std::to_string(M.Objects) +
+                               " objects, strings of " + std::to_string(M.LongestString) +
+                               " bytes, binary of " + std::to_string(M.LongestBinary) + ")");
+    Check(Limited == Tree, "under limits it keeps, a file parses to another tree");
+}
+
 // The text form reader: parse, and read what parses.
 inline void FormText(TBytes Data) {
     TSmallBitmapLimit Limit;
@@ -130,6 +187,9 @@ inline void FormText(TBytes Data) {
     } catch (const Rtl::Exception&) {
         return;
     }
+    CheckLimits(Tree, [&](const Rtl::TFormLimits& L) {
+        return Rtl::ParseFormText(AsChars(Data), "fuzz.dfm", L);
+    });
     ReadIntoComponents(Tree);
 }
 
@@ -142,6 +202,8 @@ inline void FormBinary(TBytes Data) {
     } catch (const Rtl::Exception&) {
         return;
     }
+    CheckLimits(
+        Tree, [&](const Rtl::TFormLimits& L) { return Rtl::ParseFormBinary(Data, "fuzz.dfm", L); });
     ReadIntoComponents(Tree);
 }
 
