@@ -3,7 +3,9 @@
 // PaintAll/Controls:1000: a full repaint of a 1920 x 1080 form that holds a picture (a TImage of
 // the form's size) and 1,000 controls over it: transparent TMirageLabels, TMirageButtons and
 // TMiraSpeedBtns of mixed sizes, copy modes and looks, some overlapping. x_memcpy is the time of
-// the repaint over the time of one memcpy of the form's surface (goal: at most 6).
+// the repaint over the time of one memcpy of the form's surface (goal: at most 6), the two timed
+// in alternation; x_memcpy_hot over that of a memcpy of as many bytes timed in a loop of its own,
+// whose buffers stay in the cache. PaintAll/Controls:0 is the picture and the form alone.
 //
 // Paint/MirageButton25x25 and Paint/MirageLabel200x20: one Paint of a default 25 x 25 button with
 // a two-character caption, and of a 200 x 20 transparent label, on a canvas attached to the
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -149,6 +152,24 @@ struct TBigForm {
     }
 };
 
+// One memcpy of Bytes between two buffers, in a loop of memcpys only (about 20 ms of them).
+double HotMemcpyNanoseconds(std::size_t Bytes) {
+    std::vector<std::uint8_t> From(Bytes, 0x5A), To(Bytes, 0xA5);
+    for (int I = 0; I < 3; ++I)
+        std::memcpy(To.data(), From.data(), Bytes);
+    std::int64_t Count = 0;
+    const auto Start = Bench::TClock::now();
+    auto Now = Start;
+    do {
+        benchmark::DoNotOptimize(From.data());
+        std::memcpy(To.data(), From.data(), Bytes);
+        benchmark::ClobberMemory();
+        ++Count;
+        Now = Bench::TClock::now();
+    } while (Now - Start < std::chrono::milliseconds(20));
+    return Bench::Nanoseconds(Start, Now) / double(Count);
+}
+
 void PaintAllCase(benchmark::State& State) {
     TBigForm Big(int(State.range(0)));
     TForm& Form = *Big.Form;
@@ -161,9 +182,15 @@ void PaintAllCase(benchmark::State& State) {
             benchmark::DoNotOptimize(Surface.Bits);
             std::memcpy(Copy.data(), Surface.Bits, Bytes);
         });
+    // The same memcpy in a loop of its own, before and after: its buffers stay in the cache,
+    // which a paint's surface does not, so this ratio is the stricter one.
+    const double HotBefore = HotMemcpyNanoseconds(Bytes);
+    const double Hot = (HotBefore + HotMemcpyNanoseconds(Bytes)) / 2;
     State.counters["x_memcpy"] = T.Ratio;
+    State.counters["x_memcpy_hot"] = T.Operation / Hot;
     State.counters["paint_ms"] = T.Operation / 1e6;
     State.counters["memcpy_ms"] = T.Baseline / 1e6;
+    State.counters["memcpy_hot_ms"] = Hot / 1e6;
     State.counters["controls"] = double(Form.ControlCount() - 1);
 }
 

@@ -25,9 +25,19 @@ void PaintOverlay(TControl& Control, TCanvas& Canvas, TColor Color, std::uint32_
     OC.Brush().SetColor(Color);
     OC.Brush().SetStyle(TBrushStyle::bsSolid);
     TRect Client = Control.ClientRect();
-    if (Client == TRect{0, 0, Control.Width(), Control.Height()}) {
+    const int W = Control.Width(), H = Control.Height();
+    if (Client == TRect{0, 0, W, H} && !Content) {
+        // Every row of a plain overlay is the same: one row of Color is made, and the canvas
+        // sees it as each of the H rows. The copy reads what it would read from the whole
+        // bitmap, which may not be bigger than a bitmap may be.
+        TBitmap::CheckSize(W, H);
+        if (H > 0) {
+            Overlay.SetSize(W, 1, Color);
+            OC.Attach(TSurface{Overlay.ScanLine(0), W, H, 0});
+        }
+    } else if (Client == TRect{0, 0, W, H}) {
         // Made in Color at once: what the fill of the whole bitmap with the brush gives.
-        Overlay.SetSize(Control.Width(), Control.Height(), Color);
+        Overlay.SetSize(W, H, Color);
     } else {
         Overlay.SetHeight(Control.Height());
         OC.FillRect(Client);

@@ -56,7 +56,7 @@ std::size_t CheckedPixelCount(long long Width, long long Height) {
 class TPixelPool {
 public:
     static constexpr std::size_t LargestBuffer = std::size_t(1) << 16; // pixels: 256 KiB
-    static constexpr std::size_t Capacity = 8;                          // buffers
+    static constexpr std::size_t Capacity = 8;                         // buffers
 
     TPixelPool() { FFree.reserve(Capacity); }
     ~TPixelPool() {
@@ -81,8 +81,7 @@ public:
     }
 
     void Give(std::vector<std::uint32_t>&& Pixels) {
-        if (Pixels.capacity() == 0 || Pixels.capacity() > LargestBuffer ||
-            FFree.size() == Capacity)
+        if (Pixels.capacity() == 0 || Pixels.capacity() > LargestBuffer || FFree.size() == Capacity)
             return; // freed by the caller's vector
         Pixels.clear();
         Poison(Pixels);
@@ -188,6 +187,10 @@ void TBitmap::Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height) 
 
 void TBitmap::SetSize(int Width, int Height) {
     SetSize(Width, Height, clWhite);
+}
+
+void TBitmap::CheckSize(int Width, int Height) {
+    CheckedPixelCount(Width, Height);
 }
 
 void TBitmap::SetSize(int Width, int Height, TColor Fill) {

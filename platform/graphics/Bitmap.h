@@ -54,6 +54,8 @@ public:
     void SetSize(int Width, int Height);
     // The same with new pixels in Fill's colour (a system colour as it is now).
     void SetSize(int Width, int Height, TColor Fill);
+    // Raises what SetSize would raise for Width x Height pixels, and allocates nothing.
+    static void CheckSize(int Width, int Height);
 
     TCanvas& Canvas() { return FCanvas; }
     TSurface Pixels() const override { return FSurface; }

@@ -5,6 +5,7 @@
 
 #include "graphics/RasterKernels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -223,7 +224,15 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
     if (Truth == 0xCC) {
         const std::size_t Bytes = std::size_t(W) * sizeof(std::uint32_t);
         if (!Overlap && Job.DstStride == W && Job.SrcStride == W) {
-            std::memcpy(Job.Dst, Job.Src, Bytes * std::size_t(H));
+            // In pieces that the C library copies through the cache: one big copy would bypass
+            // it, and the pixels written are mostly drawn over again soon (a picture under the
+            // controls of a form).
+            constexpr std::size_t Piece = std::size_t(64) << 10;
+            const std::size_t Total = Bytes * std::size_t(H);
+            auto* D = reinterpret_cast<unsigned char*>(Job.Dst);
+            const auto* S = reinterpret_cast<const unsigned char*>(Job.Src);
+            for (std::size_t Done = 0; Done < Total; Done += Piece)
+                std::memcpy(D + Done, S + Done, std::min(Piece, Total - Done));
             return;
         }
         for (int Y = 0; Y < H; ++Y) {
