@@ -70,8 +70,8 @@ inline Rtl::TFormReadOptions ReadOptions() {
 }
 
 // A tree that parsed, read into components twice: as a new root owned by a component, and into
-// an existing form. A read either succeeds, and then what it built writes out and reads back to
-// the same text, or fails and leaves its owner and its root as they were.
+// an existing form. A read either succeeds, and then what it built writes out in both encodings
+// and reads back to the same text, or fails and leaves its owner and its root as they were.
 inline void ReadIntoComponents(const Rtl::TFormObject& Tree) {
     MiraCtrl::RegisterClasses();
     const Rtl::TFormReadOptions Options = ReadOptions();
@@ -104,6 +104,18 @@ inline void ReadIntoComponents(const Rtl::TFormObject& Tree) {
             const std::string Rewritten = Rtl::WriteFormText(*Again);
             Check(Rewritten == Written,
                   "read back, the form writes differently:\n" + Written + "---\n" + Rewritten);
+            // The same through the binary encoding.
+            const std::vector<std::uint8_t> Binary = Rtl::WriteFormBinary(*Root);
+            Rtl::TComponent Owner3(nullptr);
+            std::unique_ptr<Rtl::TComponent> FromBinary;
+            try {
+                FromBinary.reset(Rtl::ReadFormFromBytes(Binary, &Owner3, Options));
+            } catch (const Rtl::Exception& E) {
+                Check(false, std::string("what was written in binary does not read back: ") +
+                                 E.what() + "\n" + Written);
+            }
+            Check(Rtl::WriteFormText(*FromBinary) == Written,
+                  "read back from binary, the form writes differently:\n" + Written);
         }
     }
     {
