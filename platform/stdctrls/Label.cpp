@@ -293,8 +293,14 @@ TSize TCustomLabel::DoDrawText(TRect R, bool CalcOnly) {
         }
         std::size_t S = I;
         NextCodePoint(Text, I);
+        // Without word wrap a line only grows: no trial line is measured.
+        if (!FWordWrap || Current.empty()) {
+            Current.append(Text, S, I - S);
+            ++Cp;
+            continue;
+        }
         std::string Next = Current + Text.substr(S, I - S);
-        if (FWordWrap && !Current.empty() && C.TextWidth(Next) > R.Width()) {
+        if (C.TextWidth(Next) > R.Width()) {
             // Break at the last space of the line, else inside the word.
             std::size_t Space = Current.rfind(' ');
             if (Space != std::string::npos) {
