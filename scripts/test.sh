@@ -24,4 +24,10 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 
 echo "== benchmarks build and start"
 ./build-ci/bench/raster_bench --benchmark_filter='25x25' --benchmark_min_time=0.01 >/dev/null
+# The fuzzers, a minute each, in CI or when asked for (MIRAGE_FUZZ_SECONDS); a local run stays
+# short without them.
+if [[ "${CI:-}" == "true" || -n "${MIRAGE_FUZZ_SECONDS:-}" ]]; then
+  echo "== fuzzing"
+  scripts/fuzz.sh
+fi
 echo "all tests passed"
