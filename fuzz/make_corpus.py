@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpora into fuzz/corpus/<target>/.
+"""Writes the fuzzers' seed corpora into fuzz/corpus/<target>/ and their dictionaries.
 
     fuzz/make_corpus.py BUILD_DIR
 
@@ -285,12 +285,65 @@ def text_forms():
     return forms
 
 
+# Dictionaries: the tokens of each syntax, for libFuzzer's -dict.
+
+PROPS = ("Alignment AllowAllUp AutoSize BevelInner BevelOuter BevelWidth BorderWidth Caption "
+         "Center ClientHeight ClientWidth Color ColorBtn Cursor Down Enabled Flat FocusControl "
+         "Glyph.Data GroupIndex Height HelpContext HelpKeyword HelpType Hint Layout Left Margin "
+         "MirageMode NumGlyphs OldCreateOrder OnClick OnDblClick OnMouseDown OnMouseMove "
+         "OnMouseUp ParentColor ParentFont ParentShowHint PixelsPerInch Proportional Shape "
+         "ShowAccelChar ShowHint Spacing Stretch TabOrder Tag TextHeight Top Transparent Visible "
+         "Width WordWrap Font.Height Font.Name Font.Style Font.Color Font.Charset Font.Size "
+         "Brush.Color Brush.Style Pen.Color Pen.Style Pen.Width Pen.Mode Picture.Data").split()
+CLASSES = ("TForm TImage TLabel TMiraSpeedBtn TMirageButton TMirageLabel TPanel TShape "
+           "TSpeedButton").split()
+IDENTS = ("SrcAnd SrcCopy SrcInvert SrcPaint NotSrcCopy MergeCopy Whiteness Blackness "
+          "blGlyphTop blGlyphLeft bvLowered bvNone bvRaised stCircle stEllipse stRoundRect "
+          "taCenter taRightJustify tlBottom tlCenter fsBold fsItalic fsUnderline fsStrikeOut "
+          "bsSolid bsClear bsBDiagonal psDash psClear clRed clBtnFace clNone clDefault "
+          "clWindowText clLime DEFAULT_CHARSET htKeyword TPngImage TBitmap").split()
+
+
+def write_dict(name, what, tokens):
+    def quote(t):
+        return '"' + "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else "\\x%02X" % ord(c)
+                             for c in t) + '"'
+    with open(os.path.join(ROOT, "fuzz", name + ".dict"), "w") as f:
+        f.write("# Tokens of %s, for libFuzzer's -dict (scripts/fuzz.sh).\n" % what)
+        f.writelines(quote(t) + "\n" for t in tokens)
+
+
+def write_dicts():
+    write_dict("form_text", "text form files",
+               ["object", "inherited", "inline", "end", "item", " = ", ": ", "<", ">", "(", ")",
+                "[", "]", "{", "}", "''", "#13", "#10", " + ", "$", "nil", "True", "False",
+                "Null", "1.5", "2.5s", "3.25c", "4.5d", "1.0E-5", "-2147483648",
+                "[fsBold, fsItalic]"] + PROPS + CLASSES + IDENTS)
+
+    def short_str(t):
+        return chr(len(t)) + t
+    write_dict("form_binary", "binary form files",
+               ["TPF0", "\xf1", "\xf2", "\xf4"] + [short_str(p) for p in PROPS + CLASSES] +
+               ["\x07" + short_str(i) for i in IDENTS] +
+               ["\x0b" + short_str("fsBold") + "\x00", "\x01", "\x0e", "\x02\x7f", "\x03\xff\x7f",
+                "\x04\xff\xff\xff\x7f", "\x06\x05Hello", "\x0a\x04\x00\x00\x00",
+                "\x12\x01\x00\x00\x00", "\x14\x01\x00\x00\x00", "\x0c\x01\x00\x00\x00", "\x09",
+                "\x08", "\x0d", "\x05", "\x0f", "\x10", "\x11", "\x13"])
+    names = "Form1 Panel1 MirageButton1 MirageLabel1 MiraSpeedBtn1 Label1".split()
+    write_dict("event_script", "event scripts",
+               ["move ", "down ", "up ", "click ", "dblclick ", "key ", "set ", "paint", "png ",
+                "wait ", "left ", "right ", "middle ", " alt", "space", "#", "\n", "-1",
+                "2147483647", "$FF", "0x10", "'", "[fsBold]", "True", "False", "clRed"] +
+               [n + "." for n in names] + PROPS + IDENTS)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
     mirage = os.path.join(build, "tools", "mirage")
     shutil.rmtree(CORPUS, ignore_errors=True)
+    write_dicts()
 
     texts = {}
     for rel in ["examples/buttons.dfm", "examples/labels.dfm", "examples/hello/second.dfm",

@@ -30,6 +30,13 @@ declare -A MAX_LEN=(
   [bmp]=16384
   [picture_data]=16384
 )
+# Dictionaries of tokens (fuzz/NAME.dict) that help a mutation hit the syntax.
+declare -A DICT=(
+  [form_text]=form_text
+  [form_binary]=form_binary
+  [form_convert]=form_text
+  [event_script]=event_script
+)
 ALL=(form_text form_binary form_convert resources event_script png bmp picture_data)
 if (($#)); then
   TARGETS=("$@")
@@ -57,7 +64,9 @@ run_target() {
   mkdir -p "$Work" "$Artifacts"
   local Seeds=("fuzz/corpus/$T")
   [[ -d "tests/data/fuzz-regressions/$T" ]] && Seeds+=("tests/data/fuzz-regressions/$T")
-  exec "$BUILD/fuzz/fuzz_$T" "$Work" "${Seeds[@]}" -max_total_time="$SECONDS_EACH" \
+  local Dict=()
+  [[ -n "${DICT[$T]:-}" ]] && Dict=(-dict="fuzz/${DICT[$T]}.dict")
+  exec "$BUILD/fuzz/fuzz_$T" "$Work" "${Seeds[@]}" "${Dict[@]}" -max_total_time="$SECONDS_EACH" \
     -max_len="${MAX_LEN[$T]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$Artifacts/" >"$BUILD/logs/$T.log" 2>&1
 }
