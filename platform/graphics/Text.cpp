@@ -3,11 +3,16 @@
 #include "graphics/GlyphCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MIRAGE_TEXT_AVX512 1
 #endif
 
 namespace Rtl {
@@ -83,6 +88,62 @@ private:
 };
 #endif
 
+#ifdef MIRAGE_TEXT_AVX512
+#define MIRAGE_AVX512_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+MIRAGE_AVX512_TARGET inline __m256i MixAvx512(__m256i S, __m256i D, __m256i A) {
+    const __m256i Inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), A);
+    __m256i C = _mm256_add_epi16(_mm256_mullo_epi16(S, A), _mm256_mullo_epi16(D, Inverse));
+    C = _mm256_add_epi16(C, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(C, _mm256_srli_epi16(C, 8)), 8);
+}
+
+// Rows of Count pixels, eight at a time, each pixel to the bit what Put gives it (the same
+// 16-bit lanes as TBlend4). The masks of AVX-512 do what the scalar loop does at the edges: a
+// row's end is a masked load and store, so nothing past it is read or written, and a pixel
+// without coverage is not written at all.
+MIRAGE_AVX512_TARGET void BlitAvx512(std::uint32_t* Row, std::ptrdiff_t Stride,
+                                     const std::uint8_t* Cover, std::ptrdiff_t CoverStride,
+                                     std::int64_t Count, std::int64_t Rows, std::uint32_t Pixel) {
+    const __m256i Zero = _mm256_setzero_si256();
+    const __m256i Ink = _mm256_set1_epi32(int(Pixel));
+    const __m256i Source = _mm256_unpacklo_epi8(Ink, Zero);
+    const __m256i Low24 = _mm256_set1_epi32(0x00FFFFFF);
+    // Byte 0 of each 32-bit lane into all four of its bytes.
+    const __m256i Spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0,
+                                            0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    for (std::int64_t Y = 0; Y < Rows; ++Y, Row += Stride, Cover += CoverStride)
+        for (std::int64_t X = 0; X < Count; X += 8) {
+            const std::int64_t N = std::min<std::int64_t>(8, Count - X);
+            const __mmask8 Lanes = __mmask8((1u << N) - 1u);
+            const __m128i Bytes = _mm_maskz_loadu_epi8(__mmask16(Lanes), Cover + X);
+            const __m256i A32 = _mm256_cvtepu8_epi32(Bytes);
+            const __mmask8 Inked = _mm256_cmpneq_epi32_mask(A32, Zero);
+            if (Inked == 0)
+                continue;
+            const __m256i D = _mm256_maskz_loadu_epi32(Inked, Row + X);
+            const __m256i A = _mm256_shuffle_epi8(A32, Spread);
+            const __m256i Low =
+                MixAvx512(Source, _mm256_unpacklo_epi8(D, Zero), _mm256_unpacklo_epi8(A, Zero));
+            const __m256i High =
+                MixAvx512(Source, _mm256_unpackhi_epi8(D, Zero), _mm256_unpackhi_epi8(A, Zero));
+            const __m256i Mixed = _mm256_and_si256(_mm256_packus_epi16(Low, High), Low24);
+            _mm256_mask_storeu_epi32(Row + X, Inked, Mixed);
+        }
+}
+
+bool HasAvx512() {
+    static const bool Has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2");
+    }();
+    return Has;
+}
+#endif
+
+std::atomic<Detail::TTextBlend> BlendKind{Detail::TTextBlend::Best};
+
 // Puts a glyph's coverage with its top-left at (Left, Top), inside Clip only.
 void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::int64_t Top,
           const Detail::TGlyph& G, const std::uint8_t* Coverage, std::uint32_t Pixel) {
@@ -92,10 +153,17 @@ void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::in
     std::int64_t Y1 = std::min<std::int64_t>(Top + G.Rows, Clip.Bottom);
     if (X0 >= X1 || Y0 >= Y1)
         return;
+    const std::int64_t Count = X1 - X0;
+#ifdef MIRAGE_TEXT_AVX512
+    if (BlendKind.load(std::memory_order_relaxed) == Detail::TTextBlend::Best && HasAvx512()) {
+        BlitAvx512(Surface.Row(int(Y0)) + X0, Surface.Stride,
+                   Coverage + (Y0 - Top) * G.Width + (X0 - Left), G.Width, Count, Y1 - Y0, Pixel);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const TBlend4 Four(Pixel);
 #endif
-    const std::int64_t Count = X1 - X0;
     for (std::int64_t Y = Y0; Y < Y1; ++Y) {
         std::uint32_t* Row = Surface.Row(int(Y)) + X0;
         const std::uint8_t* Cover = Coverage + (Y - Top) * G.Width + (X0 - Left);
@@ -123,6 +191,10 @@ void FillLine(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std
 }
 
 } // namespace
+
+void Detail::SetTextBlend(TTextBlend Kind) {
+    BlendKind.store(Kind, std::memory_order_relaxed);
+}
 
 char32_t Utf8Next(std::string_view Utf8, std::size_t& Pos) {
     auto Lead = static_cast<unsigned char>(Utf8[Pos++]);

@@ -1,6 +1,7 @@
 #include "graphics/Text.h"
 #include "graphics/Colors.h"
 #include "graphics/Font.h"
+#include "graphics/GlyphCache.h"
 
 #include <gtest/gtest.h>
 
@@ -411,46 +412,53 @@ TEST(TextTest, MonoDrawsOnlyTheTextColourAntialiasedBlends) {
 
 // Coverage blends into the background channel by channel, rounded to the nearest, and a pixel
 // without coverage keeps even its X byte: wherever the glyph falls on the pixel grid and where
-// a clip cuts it (pixels are blended four at a time where the processor allows). The coverage
-// is read back from the glyph drawn in black on white, which leaves 255 - coverage.
+// a clip cuts it, with either way of blending (several pixels at a time, as the processor
+// allows). The coverage is read back from the glyph drawn in black on white, which leaves
+// 255 - coverage.
 TEST(TextTest, CoverageBlendsExactlyOverAnyBackground) {
     const TFont Font = MakeFont("Tahoma", -13);
     const std::uint32_t Ink = 0x00C03A1F;
     std::mt19937 Random(11);
-    for (const char* Glyph : {"W", "g", "@"})
-        for (int X = 0; X < 8; ++X)
-            for (int ClipLeft : {0, X + 3}) {
-                TPaper Cover(32, 24, White);
-                RenderText(Cover.Surface, Cover.Surface.Bounds(), X, 2, Glyph, Font, Black);
-                TPaper Before(32, 24, 0);
-                for (std::uint32_t& Px : Before.Pixels)
-                    Px = std::uint32_t(Random());
-                TPaper After = Before;
-                After.Surface.Bits = After.Pixels.data();
-                const TRect Clip{ClipLeft, 0, 32, 24};
-                RenderText(After.Surface, Clip, X, 2, Glyph, Font, Ink);
-                int Blended = 0;
-                for (int Y = 0; Y < 24; ++Y)
-                    for (int PX = 0; PX < 32; ++PX) {
-                        const std::size_t I = std::size_t(Y) * 32 + std::size_t(PX);
-                        const std::uint32_t A = 255 - (Cover.Pixels[I] & 255);
-                        const std::uint32_t D = Before.Pixels[I];
-                        std::uint32_t Want = D;
-                        if (A != 0 && PX >= ClipLeft) {
-                            Want = 0;
-                            for (int Shift : {0, 8, 16}) {
-                                const std::uint32_t S = (Ink >> Shift) & 255,
-                                                    B = (D >> Shift) & 255;
-                                Want |= ((S * A + B * (255 - A) + 127) / 255) << Shift;
+    struct TRestore {
+        ~TRestore() { Detail::SetTextBlend(Detail::TTextBlend::Best); }
+    } Restore;
+    for (Detail::TTextBlend Blend : {Detail::TTextBlend::Best, Detail::TTextBlend::Baseline})
+        for (const char* Glyph : {"W", "g", "@", "m"})
+            for (int X = 0; X < 8; ++X)
+                for (int ClipLeft : {0, X + 3}) {
+                    Detail::SetTextBlend(Detail::TTextBlend::Baseline);
+                    TPaper Cover(32, 24, White);
+                    RenderText(Cover.Surface, Cover.Surface.Bounds(), X, 2, Glyph, Font, Black);
+                    Detail::SetTextBlend(Blend);
+                    TPaper Before(32, 24, 0);
+                    for (std::uint32_t& Px : Before.Pixels)
+                        Px = std::uint32_t(Random());
+                    TPaper After = Before;
+                    After.Surface.Bits = After.Pixels.data();
+                    const TRect Clip{ClipLeft, 0, 32, 24};
+                    RenderText(After.Surface, Clip, X, 2, Glyph, Font, Ink);
+                    int Blended = 0;
+                    for (int Y = 0; Y < 24; ++Y)
+                        for (int PX = 0; PX < 32; ++PX) {
+                            const std::size_t I = std::size_t(Y) * 32 + std::size_t(PX);
+                            const std::uint32_t A = 255 - (Cover.Pixels[I] & 255);
+                            const std::uint32_t D = Before.Pixels[I];
+                            std::uint32_t Want = D;
+                            if (A != 0 && PX >= ClipLeft) {
+                                Want = 0;
+                                for (int Shift : {0, 8, 16}) {
+                                    const std::uint32_t S = (Ink >> Shift) & 255,
+                                                        B = (D >> Shift) & 255;
+                                    Want |= ((S * A + B * (255 - A) + 127) / 255) << Shift;
+                                }
+                                Blended += A != 255;
                             }
-                            Blended += A != 255;
+                            ASSERT_EQ(After.Pixels[I], Want)
+                                << Glyph << " at " << X << ", clip from " << ClipLeft << ": pixel "
+                                << PX << ", " << Y << " under coverage " << A;
                         }
-                        ASSERT_EQ(After.Pixels[I], Want)
-                            << Glyph << " at " << X << ", clip from " << ClipLeft << ": pixel "
-                            << PX << ", " << Y << " under coverage " << A;
-                    }
-                EXPECT_GT(Blended, 0) << Glyph << " is antialiased";
-            }
+                    EXPECT_GT(Blended, 0) << Glyph << " is antialiased";
+                }
 }
 
 TEST(TextTest, BoldIsWiderAndInkier) {
