@@ -90,51 +90,76 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
 
 namespace {
 
-std::string LowerAscii(std::string_view S) {
-    std::string R(S);
-    for (char& C : R)
+// FNV-1a over the name with ASCII letters folded to lower case; never 0 (an empty slot).
+std::uint32_t NameHash(std::string_view S) {
+    std::uint32_t H = 2166136261u;
+    for (char C : S) {
         if (C >= 'A' && C <= 'Z')
             C = char(C - 'A' + 'a');
-    return R;
+        H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+    }
+    return H | 1u;
 }
 
 } // namespace
 
 void TClassInfo::BuildIndex() {
-    PropertyIndex.clear();
     MessageIndex.clear();
     // From the root down, so a class's own entries replace what it inherits; within a class the
     // first of a name wins, as the search along the parents finds it.
     std::vector<const TClassInfo*> Chain;
     for (const TClassInfo* C = this; C; C = C->Parent)
         Chain.push_back(C);
+    struct TEntry {
+        TPropSlot Slot;
+        std::string_view Name;
+        std::size_t Up;
+    };
+    std::vector<TEntry> Entries; // one per name, the nearest class's
     for (std::size_t Up = Chain.size(); Up-- > 0;) {
         const TClassInfo& C = *Chain[Up];
-        std::unordered_map<std::string, TPropPlace> Own;
-        for (std::size_t I = 0; I < C.Properties.size(); ++I)
-            Own.emplace(LowerAscii(C.Properties[I].Name),
-                        TPropPlace{std::uint16_t(Up), std::uint32_t(I)});
-        for (auto& [Key, Place] : Own)
-            PropertyIndex[Key] = Place;
+        for (std::size_t I = 0; I < C.Properties.size(); ++I) {
+            const std::string_view Name = C.Properties[I].Name;
+            const TEntry E{{NameHash(Name), std::uint32_t(I), Up == 0 ? nullptr : &C}, Name, Up};
+            auto It = std::find_if(Entries.begin(), Entries.end(),
+                                   [&](const TEntry& O) { return SameText(O.Name, Name); });
+            if (It == Entries.end())
+                Entries.push_back(E);
+            else if (It->Up != Up)
+                *It = E; // published again here
+        }
         for (const auto& [Msg, Handler] : C.Messages)
             MessageIndex[Msg] = Handler;
     }
+    std::size_t Size = 4;
+    while (Size < 2 * Entries.size())
+        Size *= 2;
+    PropertyTable.assign(Size, TPropSlot{});
+    for (const TEntry& E : Entries) {
+        std::size_t At = E.Slot.Hash & (Size - 1);
+        while (PropertyTable[At].Hash != 0)
+            At = (At + 1) & (Size - 1);
+        PropertyTable[At] = E.Slot;
+    }
     IndexedProperties = Properties.size();
     IndexedMessages = Messages.size();
-    Indexed = Chain.size() <= 0xFFFF;
+    Indexed = true;
 }
 
 const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const {
-    if (Indexed && IndexedProperties == Properties.size()) {
-        auto It = PropertyIndex.find(LowerAscii(Name));
-        if (It == PropertyIndex.end())
-            return nullptr;
-        const TClassInfo* C = this;
-        for (std::uint16_t I = 0; I < It->second.Up && C; ++I)
-            C = C->Parent;
-        if (C && It->second.Index < C->Properties.size() &&
-            SameText(C->Properties[It->second.Index].Name, Name))
-            return &C->Properties[It->second.Index];
+    if (Indexed && IndexedProperties == Properties.size() && !PropertyTable.empty()) {
+        const std::uint32_t H = NameHash(Name);
+        const std::size_t Mask = PropertyTable.size() - 1;
+        for (std::size_t At = H & Mask;; At = (At + 1) & Mask) {
+            const TPropSlot& Slot = PropertyTable[At];
+            if (Slot.Hash == 0)
+                return nullptr;
+            if (Slot.Hash != H)
+                continue;
+            const TClassInfo& C = Slot.Owner ? *Slot.Owner : *this;
+            if (Slot.Index < C.Properties.size() && SameText(C.Properties[Slot.Index].Name, Name))
+                return &C.Properties[Slot.Index];
+        }
     }
     for (const TClassInfo* C = this; C; C = C->Parent)
         for (const TPropInfo& P : C->Properties)

@@ -117,16 +117,19 @@ struct TClassInfo {
     // The handler of a message in this class or the nearest parent that has one, or nullptr.
     const TMessageHandler* FindMessage(std::uint32_t Msg) const;
 
-    // Made by TClassBuilder::Build, when the parents are complete: where each property name
-    // (lower case) and each message is found, this class's own or inherited, so that a look-up
-    // is one step. A property is kept as how many parents up and its place there, which stays
-    // true when the information is moved or copied. A class put together by hand has none and
-    // is searched along its parents; so is one whose lists changed after it was built.
-    struct TPropPlace {
-        std::uint16_t Up = 0;
+    // Made by TClassBuilder::Build, when the parents are complete: where each property name and
+    // each message is found, this class's own or inherited, so that a look-up is one step. The
+    // properties are an open-addressed table by a case-folded hash of the name; a slot names the
+    // class that has the property (none for this one, so that the table stays true when the
+    // information is moved or copied) and its place there. A class put together by hand has no
+    // tables and is searched along its parents; so is one whose lists changed after it was
+    // built.
+    struct TPropSlot {
+        std::uint32_t Hash = 0; // 0: empty
         std::uint32_t Index = 0;
+        const TClassInfo* Owner = nullptr;
     };
-    std::unordered_map<std::string, TPropPlace> PropertyIndex;
+    std::vector<TPropSlot> PropertyTable; // a power of two in size, at most half full
     std::unordered_map<std::uint32_t, TMessageHandler> MessageIndex;
     std::size_t IndexedProperties = 0; // the sizes of Properties and Messages when indexed
     std::size_t IndexedMessages = 0;

@@ -67,6 +67,34 @@ TEST(ClassRegistry, FindsRegisteredClassesByNameAndRefusesUnknownOnes) {
     EXPECT_EQ(C->Owner(), &F);
 }
 
+// FindProperty answers from a table made when the class information is built: the nearest
+// class that publishes a name wins (a class that publishes an inherited property again gives its
+// own), the first of a name within a class, any case; information changed after it was built is
+// searched as it is.
+TEST(ClassRegistry, FindPropertyFindsTheNearestPublisherOfAName) {
+    auto Info = [](const char* Name, const TClassInfo* Parent, std::vector<const char*> Props) {
+        TClassBuilder<TComponent> B(Name, Parent);
+        for (const char* P : Props)
+            B.Int(
+                P, [](const TComponent&) { return 0; }, [](TComponent&, std::int64_t) {});
+        return B.Build();
+    };
+    const TClassInfo Base = Info("TBase", &TComponent::StaticClassInfo(), {"Alpha", "Beta"});
+    const TClassInfo Derived = Info("TDerived", &Base, {"Gamma", "beta", "BETA"});
+    EXPECT_EQ(Derived.FindProperty("ALPHA"), &Base.Properties[0]);
+    EXPECT_EQ(Derived.FindProperty("Beta"), &Derived.Properties[1]) << "published again";
+    EXPECT_EQ(Base.FindProperty("beta"), &Base.Properties[1]);
+    EXPECT_EQ(Derived.FindProperty("gamma"), &Derived.Properties[0]);
+    EXPECT_EQ(Derived.FindProperty("Tag"), TComponent::StaticClassInfo().FindProperty("Tag"));
+    EXPECT_EQ(Derived.FindProperty("Delta"), nullptr);
+    EXPECT_EQ(Derived.FindProperty(""), nullptr);
+    TClassInfo Changed = Info("TChanged", &Base, {"Gamma"});
+    Changed.Properties.push_back(Changed.Properties[0]);
+    Changed.Properties.back().Name = "Delta";
+    ASSERT_NE(Changed.FindProperty("delta"), nullptr);
+    EXPECT_EQ(Changed.FindProperty("delta")->Name, "Delta");
+}
+
 TEST(ClassRegistry, DefaultsAndStoredRules) {
     TForm F(nullptr);
     auto* L = new TLabel(&F);
