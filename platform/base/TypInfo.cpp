@@ -3,7 +3,6 @@
 #include "base/Messages.h"
 
 #include <algorithm>
-#include <cctype>
 #include <typeinfo>
 
 namespace Rtl {
@@ -20,15 +19,14 @@ bool SameText(std::string_view A, std::string_view B) {
 }
 
 bool IsValidIdent(std::string_view Name) {
-    if (Name.empty())
+    // ASCII letters, digits and '_', whatever the C locale says.
+    auto Letter = [](char C) {
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
+    };
+    if (Name.empty() || !Letter(Name[0]))
         return false;
-    auto First = static_cast<unsigned char>(Name[0]);
-    if (!(std::isalpha(First) || First == '_'))
-        return false;
-    return std::all_of(Name.begin() + 1, Name.end(), [](char C) {
-        auto U = static_cast<unsigned char>(C);
-        return std::isalnum(U) || U == '_';
-    });
+    return std::all_of(Name.begin() + 1, Name.end(),
+                       [&](char C) { return Letter(C) || (C >= '0' && C <= '9'); });
 }
 
 std::optional<int> TEnumInfo::ValueOf(std::string_view Name) const {
@@ -72,6 +70,13 @@ bool TClassInfo::InheritsFrom(const TClassInfo& Other) const {
 }
 
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
+    if (Indexed && IndexedProperties == Properties.size()) {
+        std::vector<const TPropInfo*> Result;
+        Result.reserve(PropertyOrder.size());
+        for (const auto& [Owner, Index] : PropertyOrder)
+            Result.push_back(&(Owner ? *Owner : *this).Properties[Index]);
+        return Result;
+    }
     std::vector<const TClassInfo*> Chain;
     for (const TClassInfo* C = this; C; C = C->Parent)
         Chain.push_back(C);
@@ -104,6 +109,7 @@ std::uint32_t NameHash(std::string_view S) {
 } // namespace
 
 void TClassInfo::BuildIndex() {
+    Indexed = false;
     MessageIndex.clear();
     // From the root down, so a class's own entries replace what it inherits; within a class the
     // first of a name wins, as the search along the parents finds it.
@@ -140,6 +146,18 @@ void TClassInfo::BuildIndex() {
         while (PropertyTable[At].Hash != 0)
             At = (At + 1) & (Size - 1);
         PropertyTable[At] = E.Slot;
+    }
+    // The order of AllProperties, found the long way once.
+    PropertyOrder.clear();
+    for (const TPropInfo* P : AllProperties()) {
+        const TClassInfo* Owner = nullptr;
+        for (std::size_t Up = 1; Up < Chain.size() && !Owner; ++Up) {
+            const auto& Props = Chain[Up]->Properties;
+            if (!Props.empty() && P >= Props.data() && P < Props.data() + Props.size())
+                Owner = Chain[Up];
+        }
+        const TPropInfo* First = (Owner ? *Owner : *this).Properties.data();
+        PropertyOrder.emplace_back(Owner, std::uint32_t(P - First));
     }
     IndexedProperties = Properties.size();
     IndexedMessages = Messages.size();

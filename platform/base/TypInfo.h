@@ -130,6 +130,8 @@ struct TClassInfo {
         const TClassInfo* Owner = nullptr;
     };
     std::vector<TPropSlot> PropertyTable; // a power of two in size, at most half full
+    // AllProperties as it comes out, each as its class (none for this one) and place there.
+    std::vector<std::pair<const TClassInfo*, std::uint32_t>> PropertyOrder;
     std::unordered_map<std::uint32_t, TMessageHandler> MessageIndex;
     std::size_t IndexedProperties = 0; // the sizes of Properties and Messages when indexed
     std::size_t IndexedMessages = 0;
