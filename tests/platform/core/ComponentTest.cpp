@@ -88,6 +88,12 @@ TEST(ClassRegistry, FindPropertyFindsTheNearestPublisherOfAName) {
     EXPECT_EQ(Derived.FindProperty("Tag"), TComponent::StaticClassInfo().FindProperty("Tag"));
     EXPECT_EQ(Derived.FindProperty("Delta"), nullptr);
     EXPECT_EQ(Derived.FindProperty(""), nullptr);
+    // The writer's order: base first, a name published again in its new place.
+    std::vector<const TPropInfo*> All = Derived.AllProperties();
+    std::vector<const TPropInfo*> Want = {TComponent::StaticClassInfo().FindProperty("Tag"),
+                                          &Base.Properties[0], &Derived.Properties[0],
+                                          &Derived.Properties[2]};
+    EXPECT_EQ(All, Want);
     TClassInfo Changed = Info("TChanged", &Base, {"Gamma"});
     Changed.Properties.push_back(Changed.Properties[0]);
     Changed.Properties.back().Name = "Delta";
