@@ -7,9 +7,10 @@
 // written once by the form writer so that the text is in the writer's own layout.
 //
 // Read/TextForm10000: text to a new form with all its components (parse, check, create, set
-// properties, bind handlers, Loaded). Write/TextForm10000: the form back to text. Each reports
-// MB/s of form text (goal: at least 20), components per second, and x_lines, the time of the
-// operation over the time of counting the lines of the same text.
+// properties, bind handlers, Loaded; destroying the form afterwards is not timed).
+// Write/TextForm10000: the form back to text. Each reports MB/s of form text (goal: at least 20),
+// components per second, and x_lines, the time of the operation over the time of counting the
+// lines of the same text, the two timed in alternation.
 
 #include "BenchSupport.h"
 

@@ -11,7 +11,8 @@
 // a two-character caption, and of a 200 x 20 transparent label, on a canvas attached to the
 // form's surface as the paint cycle attaches it (goal: each under 5 microseconds). x_blit is the
 // time of the Paint over that of a SRCCOPY CopyRect of the control's rectangle on the same canvas;
-// x_memcpy over that of a memcpy of the control's bytes.
+// x_memcpy over that of a memcpy of the control's bytes. Paint/MiraSpeedBtn60x25 is the same for
+// a flat speed button, which brings its overlay on every paint.
 
 #include "BenchSupport.h"
 
