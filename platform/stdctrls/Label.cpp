@@ -20,17 +20,10 @@ const TEnumInfo& TextLayoutEnum() {
 
 namespace {
 
-// Decodes the code point starting at S[I] and moves I past it (a stray byte counts as one).
+// Decodes the code point starting at S[I] and moves I past it, as the text layer does (a stray
+// or malformed byte counts as one), so that counts of code points agree with Utf8Length.
 char32_t NextCodePoint(std::string_view S, std::size_t& I) {
-    auto C = static_cast<unsigned char>(S[I]);
-    int Len = C < 0x80 ? 1 : (C >> 5) == 6 ? 2 : (C >> 4) == 14 ? 3 : (C >> 3) == 30 ? 4 : 1;
-    if (I + std::size_t(Len) > S.size())
-        Len = 1;
-    char32_t Cp = Len == 1 ? C : Len == 2 ? (C & 0x1F) : Len == 3 ? (C & 0x0F) : (C & 0x07);
-    for (int K = 1; K < Len; ++K)
-        Cp = (Cp << 6) | (static_cast<unsigned char>(S[I + std::size_t(K)]) & 0x3F);
-    I += std::size_t(Len);
-    return Cp;
+    return Utf8Next(S, I);
 }
 
 char32_t FoldCase(char32_t C) {
