@@ -502,7 +502,9 @@ public:
     }
 
     void Object(const TFormObject& Obj) {
-        if (Obj.Flags != 0) {
+        // A class name of 240 bytes or more begins with a byte that reads as filer flags: such a
+        // name gets a flags byte, empty if need be, in front.
+        if (Obj.Flags != 0 || Obj.ClassName.size() >= 0xF0) {
             Byte(std::uint8_t(0xF0 | (Obj.Flags & 0x0F)));
             if (Obj.Flags & ffChildPos)
                 Integer(Obj.ChildPos);
