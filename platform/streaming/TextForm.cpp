@@ -375,9 +375,21 @@ void WriteString(std::string& Out, const std::string& S, int Level) {
 
 void WriteValue(std::string& Out, const TFormValue& V, int Level);
 
+// A property name that begins with a word the reader takes for the start or end of an object.
+bool IsKeywordName(std::string_view Name) {
+    const std::string_view First = Name.substr(0, Name.find('.'));
+    for (std::string_view Word : {"object", "inherited", "inline", "end"})
+        if (SameText(First, Word))
+            return true;
+    return false;
+}
+
 void WriteProperties(std::string& Out, const std::vector<TFormProperty>& Props, int Level) {
     for (const TFormProperty& P : Props) {
         CheckName(P.Name, "property name");
+        if (IsKeywordName(P.Name))
+            throw EWriteError("property name '" + P.Name +
+                              "' cannot be written as text: it begins with a keyword");
         Out += Indent(Level) + P.Name + " = ";
         WriteValue(Out, P.Value, Level);
         Out += '\n';
