@@ -5,7 +5,7 @@
 // A body returns normally for any input. The readers' own errors (Rtl::Exception and its
 // descendants) are the expected answer to malformed bytes and are swallowed; anything else is a
 // fault: a sanitizer report, an exception of another kind (which escapes), or a broken
-// invariant, which throws TInvariantBroken naming the target and what went wrong.
+// invariant, which throws TInvariantBroken saying what went wrong.
 
 #include "controls/MiraCtrl.h"
 #include "core/Forms.h"
@@ -224,10 +224,24 @@ inline void FormBinary(TBytes Data) {
 inline void FormConvert(TBytes Data) {
     std::string T1;
     try {
-        if (Rtl::DetectEncoding(Data) == Rtl::TFormEncoding::Text)
-            T1 = Rtl::ObjectBinaryToText(Rtl::ObjectTextToBinary(AsChars(Data), "fuzz.dfm"));
-        else
+        if (Rtl::DetectEncoding(Data) == Rtl::TFormEncoding::Text) {
+            std::vector<std::uint8_t> B;
+            try {
+                B = Rtl::ObjectTextToBinary(AsChars(Data), "fuzz.dfm");
+            } catch (const Rtl::Exception&) {
+                return;
+            }
+            // Binary the converter wrote reads; only text may be unable to hold what it holds.
+            try {
+                T1 = Rtl::ObjectBinaryToText(B, "fuzz.bin");
+            } catch (const Rtl::EWriteError&) {
+                throw;
+            } catch (const Rtl::Exception& E) {
+                Check(false, std::string("the converter's own binary does not read: ") + E.what());
+            }
+        } else {
             T1 = Rtl::ObjectBinaryToText(Data, "fuzz.dfm");
+        }
     } catch (const Rtl::Exception&) {
         return;
     }
