@@ -286,7 +286,14 @@ private:
         FNames.clear();
         FInherited.clear();
         FReferences.clear();
-        ValidateObject(Root, RootClass, Instance, true);
+        if (!Instance) {
+            FChecked.clear();
+            FCheckedTree = &Root;
+            FCheckedClass = RootClass;
+        }
+        FReplay = Instance && FCheckedTree == &Root && FCheckedClass == RootClass;
+        FReplayed = 0;
+        ValidateObject(Root, RootClass, Instance, true, true);
         if (!Instance)
             return;
         for (const auto& [Obj, Prop, Info] : FReferences) {
@@ -302,13 +309,15 @@ private:
         }
     }
 
-    void ValidateObject(const TFormObject& Obj, const TClassInfo* Class, bool Instance,
-                        bool IsRoot) {
+    // Plain: neither the object nor one it lies in is inherited, so its class is the same in
+    // both passes.
+    void ValidateObject(const TFormObject& Obj, const TClassInfo* Class, bool Instance, bool IsRoot,
+                        bool Plain) {
         if (!Obj.Name.empty() && !IsValidIdent(Obj.Name))
             Fail<EReadError>(Obj.Pos, "invalid component name '" + Obj.Name + "'");
         if (Class)
             for (const TFormProperty& P : Obj.Properties)
-                ValidateProperty(Obj, *Class, P, Instance);
+                ValidateProperty(Obj, *Class, P, Instance, Plain);
         for (const TFormObject& Child : Obj.Children) {
             const TClassInfo* ChildClass = nullptr;
             if (!Child.Name.empty() && !IsValidIdent(Child.Name))
@@ -341,7 +350,8 @@ private:
                                                         FRoot->ClassName());
                 }
             }
-            ValidateObject(Child, ChildClass, Instance, false);
+            ValidateObject(Child, ChildClass, Instance, false,
+                           Plain && !(Child.Flags & ffInherited));
         }
         (void)IsRoot;
     }
@@ -353,17 +363,34 @@ private:
     }
 
     void ValidateProperty(const TFormObject& Obj, const TClassInfo& Class, const TFormProperty& FP,
-                          bool Instance) {
-        bool Unverifiable = false;
-        const TPropInfo* P = ResolveStatic(Class, FP.Name, Unverifiable);
-        if (!P) {
-            if (Unverifiable)
-                return; // a sub-object of undeclared class: checked when it is set
-            Fail<EReadError>(FP.Pos, "unknown property '" + FP.Name + "' of " + Obj.ClassName);
+                          bool Instance, bool Plain) {
+        const TPropInfo* P = nullptr;
+        if (Instance && Plain && FReplay && FReplayed < FChecked.size() &&
+            FChecked[FReplayed].first == &FP) {
+            // Resolved and checked against the same class before the root was made.
+            P = FChecked[FReplayed++].second;
+            if (!P)
+                return;
+        } else {
+            FReplay = FReplay && !(Instance && Plain); // out of step: check the rest in full
+            bool Unverifiable = false;
+            P = ResolveStatic(Class, FP.Name, Unverifiable);
+            if (!P) {
+                if (!Unverifiable)
+                    Fail<EReadError>(FP.Pos,
+                                     "unknown property '" + FP.Name + "' of " + Obj.ClassName);
+                // A sub-object of undeclared class: checked when it is set.
+                if (!Instance && Plain)
+                    FChecked.emplace_back(&FP, nullptr);
+                return;
+            }
+            CheckValue(Obj, *P, FP);
+            if (!Instance) {
+                if (Plain)
+                    FChecked.emplace_back(&FP, P);
+                return;
+            }
         }
-        CheckValue(Obj, *P, FP);
-        if (!Instance)
-            return;
         if (P->Kind == TPropKind::Component && FP.Value.Kind == TFormValueKind::Ident)
             FReferences.emplace_back(&Obj, &FP, P);
         if (P->Kind == TPropKind::Event && FP.Value.Kind == TFormValueKind::Ident &&
@@ -654,8 +681,10 @@ private:
         if (!Tree.Name.empty())
             Guarded(Tree.Pos, "naming", Tree.Name,
                     [&] { FRoot->SetName(UniqueRootName(Tree.Name, Owner)); });
-        ApplyProperties(Tree, *FRoot, !FNewRoot);
-        ApplyChildren(Tree, *FRoot);
+        FApplied = 0;
+        const bool Checked = FCheckedTree == &Tree && FCheckedClass == &FRoot->ClassInfo();
+        ApplyProperties(Tree, *FRoot, !FNewRoot, Checked);
+        ApplyChildren(Tree, *FRoot, Checked);
         for (const TFixup& F : FFixups) {
             TComponent* C = nullptr;
             if (!F.Name.empty()) {
@@ -697,9 +726,12 @@ private:
                 C->SetComponentState(csLoading, false);
     }
 
-    void ApplyChildren(const TFormObject& Obj, TComponent& Parent) {
+    // Checked: the objects were validated against the classes their components have, and
+    // FChecked holds what that found, in this order (see ApplyProperties).
+    void ApplyChildren(const TFormObject& Obj, TComponent& Parent, bool Checked) {
         for (const TFormObject& Child : Obj.Children) {
             TComponent* C = nullptr;
+            bool ChildChecked = false;
             if (Child.Flags & ffInherited) {
                 C = FRoot->FindComponent(Child.Name);
                 if (!C)
@@ -713,6 +745,7 @@ private:
                 if (!C)
                     Fail<EReadError>(Child.Pos, "class '" + Child.ClassName + "' created nothing");
                 FCreated.emplace_back(C, C->AliveFlag());
+                ChildChecked = Checked && &C->ClassInfo() == &Class;
                 Mark(*C);
                 if (FRoot->HasState(csDesigning))
                     C->SetDesigning(true);
@@ -720,35 +753,46 @@ private:
                     Guarded(Child.Pos, "naming", Child.Name, [&] { C->SetName(Child.Name); });
             }
             Guarded(Child.Pos, "placing", Child.Name, [&] { C->SetParentComponent(&Parent); });
-            ApplyProperties(Child, *C, (Child.Flags & ffInherited) != 0);
-            ApplyChildren(Child, *C);
+            ApplyProperties(Child, *C, (Child.Flags & ffInherited) != 0, ChildChecked);
+            ApplyChildren(Child, *C, ChildChecked);
         }
     }
 
-    void ApplyProperties(const TFormObject& Obj, TComponent& C, bool Existing) {
+    void ApplyProperties(const TFormObject& Obj, TComponent& C, bool Existing, bool Checked) {
         for (const TFormProperty& FP : Obj.Properties) {
+            // A property of one name that validation resolved on this very class needs neither
+            // resolving nor checking again; a dotted one is walked on the sub-objects themselves.
+            const TPropInfo* Known = nullptr;
+            if (Checked && FApplied < FChecked.size() && FChecked[FApplied].first == &FP) {
+                Known = FChecked[FApplied++].second;
+                if (Known && std::find(FP.Name.begin(), FP.Name.end(), '.') != FP.Name.end())
+                    Known = nullptr;
+            }
             TObject* Target = &C;
             bool Nil = false;
             bool Unverifiable = false;
-            const TPropInfo* P = WalkPath(
-                C.ClassInfo(), FP.Name,
-                [&](const TPropInfo& Via) -> const TClassInfo* {
-                    TPersistent* Sub = Via.GetObject ? Via.GetObject(*Target) : nullptr;
-                    if (!Sub) {
-                        Nil = true;
-                        return nullptr;
-                    }
-                    Target = Sub;
-                    return &Sub->ClassInfo();
-                },
-                Unverifiable);
+            const TPropInfo* P =
+                Known ? Known
+                      : WalkPath(
+                            C.ClassInfo(), FP.Name,
+                            [&](const TPropInfo& Via) -> const TClassInfo* {
+                                TPersistent* Sub = Via.GetObject ? Via.GetObject(*Target) : nullptr;
+                                if (!Sub) {
+                                    Nil = true;
+                                    return nullptr;
+                                }
+                                Target = Sub;
+                                return &Sub->ClassInfo();
+                            },
+                            Unverifiable);
             if (!P) {
                 if (Nil)
                     Fail<EReadError>(FP.Pos, "cannot set " + Context(Obj, FP) +
                                                  ": its object is not assigned");
                 Fail<EReadError>(FP.Pos, "unknown property '" + FP.Name + "' of " + Obj.ClassName);
             }
-            CheckValue(Obj, *P, FP);
+            if (!Known)
+                CheckValue(Obj, *P, FP);
             const TFormValue& V = FP.Value;
             const std::string_view What = FP.Name;
             switch (P->Kind) {
@@ -817,6 +861,15 @@ private:
     // Lower-case names of the components the file creates, with their classes.
     std::unordered_map<std::string, const TClassInfo*> FNames;
     const TClassInfo* FRootClass = nullptr;
+    // What the pass without an instance found for each property of a plain object, in the
+    // order the pass with the instance meets them again, so that the second pass does not
+    // resolve and check them twice.
+    std::vector<std::pair<const TFormProperty*, const TPropInfo*>> FChecked;
+    const TFormObject* FCheckedTree = nullptr;
+    const TClassInfo* FCheckedClass = nullptr;
+    bool FReplay = false;
+    std::size_t FReplayed = 0;
+    std::size_t FApplied = 0;
     std::vector<const TFormObject*> FInherited;
     std::vector<std::tuple<const TFormObject*, const TFormProperty*, const TPropInfo*>> FReferences;
     std::map<std::string, THandler> FResolved;
