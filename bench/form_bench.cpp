@@ -192,11 +192,14 @@ void WriteCase(benchmark::State& State) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Long enough for a dozen reads or more, so the median does not rest on three.
     benchmark::RegisterBenchmark("Read/TextForm10000", ReadCase)
         ->UseManualTime()
+        ->MinTime(2.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Write/TextForm10000", WriteCase)
         ->UseManualTime()
+        ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
         ->Arg(1000)
         ->Arg(0)
         ->UseManualTime()
+        ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Paint/MirageButton25x25", ButtonCase)
         ->UseManualTime()
