@@ -83,6 +83,7 @@ private:
             FParser.Next();
             FParser.ExpectSymbol(']');
         }
+        Obj.Properties.reserve(8); // what most objects have: no regrowth for them
         while (FParser.Token().Kind == TTokenKind::Ident && !AtObjectKeyword() &&
                !FParser.IsKeyword("end"))
             Obj.Properties.push_back(ReadProperty(Depth));
