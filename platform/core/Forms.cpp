@@ -133,6 +133,11 @@ void TCustomForm::InvalidateRect(const TRect& R) {
     TRect Clip = IntersectRect(R, ClientRect());
     if (Clip.IsEmpty())
         return;
+    // Inside the rectangle added last: merging would take it out and put it back where it was
+    // (the region's rectangles never meet one another). Every control of a form being read
+    // lands here.
+    if (!FDirty.empty() && UnionRect(FDirty.back(), Clip) == FDirty.back())
+        return;
     // Merge with rectangles it meets, so the region stays a short list.
     for (;;) {
         auto It = std::find_if(FDirty.begin(), FDirty.end(),

@@ -109,18 +109,26 @@ private:
             P.Name += FParser.ExpectIdent("a property name after '.'");
         }
         FParser.ExpectSymbol('=');
-        P.Value = ReadValue(Depth + 1);
+        ReadValueInto(P.Value, Depth + 1);
         return P;
     }
 
     TFormValue ReadValue(int Depth) {
+        TFormValue V;
+        ReadValueInto(V, Depth);
+        return V;
+    }
+
+    // The value at the current token into V, which is as a TFormValue is made: filled in place,
+    // so a property's value is not moved from one TFormValue to another on its way.
+    void ReadValueInto(TFormValue& V, int Depth) {
         CheckDepth(Depth);
         const TToken& T = FParser.Token();
-        TFormValue V;
         TSourcePos Pos = T.Pos;
         switch (T.Kind) {
         case TTokenKind::Integer:
-            V = TFormValue::Integer(T.Int);
+            V.Kind = TFormValueKind::Integer;
+            V.Int = T.Int;
             if (!T.Text.empty() && T.Text[0] == '$' && T.Int >= 0)
                 V.HexDigits = std::uint8_t(T.Text.size() - 1);
             FParser.Next();
@@ -128,16 +136,20 @@ private:
         case TTokenKind::Float:
             switch (T.FloatSuffix) {
             case 's':
-                V = TFormValue::Single(static_cast<float>(T.Float));
+                V.Kind = TFormValueKind::Single;
+                V.Float = static_cast<float>(T.Float);
                 break;
             case 'c':
-                V = TFormValue::Currency(T.Int);
+                V.Kind = TFormValueKind::Currency;
+                V.Int = T.Int;
                 break;
             case 'd':
-                V = TFormValue::Date(static_cast<double>(T.Float));
+                V.Kind = TFormValueKind::Date;
+                V.Float = static_cast<double>(T.Float);
                 break;
             default:
-                V = TFormValue::Extended(T.Float);
+                V.Kind = TFormValueKind::Extended;
+                V.Float = T.Float;
                 break;
             }
             FParser.Next();
@@ -155,11 +167,13 @@ private:
                                   " bytes");
                 FParser.Next();
             }
-            V = TFormValue::String(std::move(S));
+            V.Kind = TFormValueKind::String;
+            V.Str = std::move(S);
             break;
         }
         case TTokenKind::Binary:
-            V = TFormValue::Binary(T.Bytes);
+            V.Kind = TFormValueKind::Binary;
+            V.Bytes = T.Bytes;
             FParser.Next();
             break;
         case TTokenKind::Ident: {
@@ -170,16 +184,18 @@ private:
                 S += '.';
                 S += FParser.ExpectIdent("an identifier after '.'");
             }
-            if (SameText(S, "False"))
-                V = TFormValue::Boolean(false);
-            else if (SameText(S, "True"))
-                V = TFormValue::Boolean(true);
-            else if (SameText(S, "nil"))
-                V = TFormValue::Nil();
-            else if (SameText(S, "Null"))
-                V = TFormValue::Null();
-            else
-                V = TFormValue::Ident(std::move(S));
+            if (SameText(S, "False")) {
+                V.Kind = TFormValueKind::False;
+            } else if (SameText(S, "True")) {
+                V.Kind = TFormValueKind::True;
+            } else if (SameText(S, "nil")) {
+                V.Kind = TFormValueKind::Nil;
+            } else if (SameText(S, "Null")) {
+                V.Kind = TFormValueKind::Null;
+            } else {
+                V.Kind = TFormValueKind::Ident;
+                V.Str = std::move(S);
+            }
             break;
         }
         case TTokenKind::Symbol:
@@ -197,7 +213,6 @@ private:
             FParser.Expected("a value");
         }
         V.Pos = Pos;
-        return V;
     }
 
     TFormValue ReadSet() {
