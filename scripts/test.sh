@@ -33,7 +33,9 @@ if [[ "${CI:-}" == "true" || -n "${MIRAGE_FUZZ_SECONDS:-}" ]]; then
   # every run until it is fixed. Set MIRAGE_FUZZ_STRICT=1 to fail here as well.
   if ! scripts/fuzz.sh; then
     echo "fuzz: a new crash was found: keep the reproducer above as a regression input"
-    [[ "${MIRAGE_FUZZ_STRICT:-}" == "1" ]] && exit 1
+    if [[ "${MIRAGE_FUZZ_STRICT:-}" == "1" ]]; then
+      exit 1
+    fi
   fi
 fi
 echo "all tests passed"
