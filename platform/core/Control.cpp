@@ -279,7 +279,7 @@ TPoint TControl::FormOrigin() const {
     if (!FParent)
         return {0, 0};
     TPoint P = FParent->FormOrigin();
-    return {P.X + FLeft, P.Y + FTop};
+    return {AddCoord(P.X, FLeft), AddCoord(P.Y, FTop)};
 }
 
 TPoint TControl::ClientToScreen(TPoint P) const {
@@ -287,12 +287,13 @@ TPoint TControl::ClientToScreen(TPoint P) const {
     while (Top->FParent)
         Top = Top->FParent;
     TPoint O = FormOrigin();
-    return {P.X + O.X + Top->FLeft, P.Y + O.Y + Top->FTop};
+    return {AddCoord(AddCoord(P.X, O.X), Top->FLeft), AddCoord(AddCoord(P.Y, O.Y), Top->FTop)};
 }
 
 TPoint TControl::ScreenToClient(TPoint P) const {
     TPoint Zero = ClientToScreen({0, 0});
-    return {P.X - Zero.X, P.Y - Zero.Y};
+    return {SaturateCoord(static_cast<long long>(P.X) - Zero.X),
+            SaturateCoord(static_cast<long long>(P.Y) - Zero.Y)};
 }
 
 void TControl::SetVisible(bool Value) {

@@ -2,9 +2,19 @@
 // Geometry and colour values shared by every layer of the runtime.
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace Rtl {
+
+// Coordinates add and subtract without wrapping round: a control at the far end of the range (a
+// form file may put one there) keeps its rectangle at that end.
+constexpr int SaturateCoord(long long V) {
+    return V > INT_MAX ? INT_MAX : V < INT_MIN ? INT_MIN : static_cast<int>(V);
+}
+constexpr int AddCoord(int A, int B) {
+    return SaturateCoord(static_cast<long long>(A) + B);
+}
 
 // 0x00BBGGRR for plain colours; 0x80000000 | index for system colours.
 using TColor = std::int32_t;
@@ -28,14 +38,14 @@ struct TRect {
     int Right = 0;
     int Bottom = 0;
 
-    constexpr int Width() const { return Right - Left; }
-    constexpr int Height() const { return Bottom - Top; }
+    constexpr int Width() const { return SaturateCoord(static_cast<long long>(Right) - Left); }
+    constexpr int Height() const { return SaturateCoord(static_cast<long long>(Bottom) - Top); }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     constexpr bool Contains(TPoint P) const {
         return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom;
     }
     constexpr TRect Offset(int DX, int DY) const {
-        return {Left + DX, Top + DY, Right + DX, Bottom + DY};
+        return {AddCoord(Left, DX), AddCoord(Top, DY), AddCoord(Right, DX), AddCoord(Bottom, DY)};
     }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
@@ -44,7 +54,7 @@ constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
     return {Left, Top, Right, Bottom};
 }
 constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
-    return {Left, Top, Left + Width, Top + Height};
+    return {Left, Top, AddCoord(Left, Width), AddCoord(Top, Height)};
 }
 constexpr TPoint Point(int X, int Y) {
     return {X, Y};
