@@ -317,7 +317,7 @@ def write_dicts():
     write_dict("form_text", "text form files",
                ["object", "inherited", "inline", "end", "item", " = ", ": ", "<", ">", "(", ")",
                 "[", "]", "{", "}", "''", "#13", "#10", " + ", "$", "nil", "True", "False",
-                "Null", "1.5", "2.5s", "3.25c", "4.5d", "1.0E-5", "-2147483648",
+                "Null", "1.5", "2.5s", "3.25c", "4.5d", "1.0E-5", "-2147483648", "2147483647",
                 "[fsBold, fsItalic]"] + PROPS + CLASSES + IDENTS)
 
     def short_str(t):
