@@ -12,8 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace MirageFuzz {
+// Test names and messages show a target by its name.
+void PrintTo(const TTarget& Target, std::ostream* Out) {
+    *Out << Target.Name;
+}
+} // namespace MirageFuzz
 
 namespace {
 
