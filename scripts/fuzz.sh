@@ -2,7 +2,8 @@
 # fuzz.sh [TARGET...]: builds the libFuzzer targets (fuzz/) with clang and runs each for a
 # bounded time, from its seeds (fuzz/corpus/TARGET) and the inputs that once crashed it
 # (tests/data/fuzz-regressions/TARGET). Stops at the first crash, timeout or leak and prints the
-# input that reproduces it.
+# input that reproduces it. Exits 0 when nothing was found, 1 on a finding, 2 when the fuzzers
+# could not be built or run (no clang, an unknown target, a build error).
 #
 #   MIRAGE_FUZZ_SECONDS   seconds per target (default 60)
 #   MIRAGE_FUZZ_JOBS      targets run at once (default: half the processors)
@@ -49,9 +50,12 @@ done
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed" >&2; exit 2; }
 echo "fuzz: building in $BUILD"
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DMIRAGE_FUZZ=ON -DMIRAGE_TESTS=OFF -DMIRAGE_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --target fuzzers -j"$(nproc)"
+if ! cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DMIRAGE_FUZZ=ON -DMIRAGE_TESTS=OFF -DMIRAGE_BENCH=OFF >/dev/null ||
+  ! cmake --build "$BUILD" --target fuzzers -j"$(nproc)"; then
+  echo "fuzz: the fuzzers did not build" >&2
+  exit 2
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
