@@ -31,11 +31,17 @@ if [[ "${CI:-}" == "true" || -n "${MIRAGE_FUZZ_SECONDS:-}" ]]; then
   # A crash found by this run's random search is reported with its reproducer, but does not
   # fail the run: it becomes a regression test (tests/data/fuzz-regressions) that then fails
   # every run until it is fixed. Set MIRAGE_FUZZ_STRICT=1 to fail here as well.
-  if ! scripts/fuzz.sh; then
+  # fuzz.sh exits with 1 for a finding and with 2 when the fuzzers cannot be built or run;
+  # only a finding is forgiven.
+  FUZZ_RC=0
+  scripts/fuzz.sh || FUZZ_RC=$?
+  if ((FUZZ_RC == 1)); then
     echo "fuzz: a new crash was found: keep the reproducer above as a regression input"
     if [[ "${MIRAGE_FUZZ_STRICT:-}" == "1" ]]; then
       exit 1
     fi
+  elif ((FUZZ_RC != 0)); then
+    exit "$FUZZ_RC"
   fi
 fi
 echo "all tests passed"

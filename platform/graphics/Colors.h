@@ -150,7 +150,8 @@ inline TColor PixelToColor(std::uint32_t Pixel) {
 std::optional<TColor> IdentToColor(std::string_view Ident);
 // clRed -> "clRed"; nothing for a value that has no identifier.
 std::optional<std::string> ColorToIdent(TColor Color);
-// An identifier where one exists, else "$00BBGGRR" style hex, as form files write it.
+// An identifier where one exists, else "$00BBGGRR" style hex (form files write such values as
+// decimal integers; this is for people).
 std::string ColorToString(TColor Color);
 // Accepts identifiers and integers (decimal or $hex); raises EConvertError otherwise.
 TColor StringToColor(std::string_view S);
