@@ -373,7 +373,11 @@ void TFormParser::ReadHexNumber() {
 
 void TFormParser::ReadString() {
     std::vector<char16_t> Units;
-    std::size_t Bytes = 0; // an upper bound of the UTF-8 size
+    // What the string will at least take in UTF-8: pieces keep their size or grow (a stray
+    // byte becomes a two- or three-byte character), a character code takes its own size and
+    // half of a surrogate pair two bytes. Refusing on this bound never refuses a string within
+    // the limit and stops a runaway one early; the exact size is checked at the end.
+    std::size_t Bytes = 0;
     auto Check = [&] {
         if (Bytes > FLimits.MaxStringBytes)
             Error("string longer than " + std::to_string(FLimits.MaxStringBytes) + " bytes");
@@ -439,6 +443,8 @@ void TFormParser::ReadString() {
             }
             if (Digits == 0)
                 ErrorAt(At, "expected a character code after '#'");
+            const bool Surrogate = V >= 0xD800 && V < 0xE000;
+            Bytes += V < 0x80 ? 1 : V < 0x800 || Surrogate ? 2 : V < 0x10000 ? 3 : 4;
             if (V >= 0x10000) {
                 V -= 0x10000;
                 Units.push_back(char16_t(0xD800 + (V >> 10)));
@@ -446,7 +452,6 @@ void TFormParser::ReadString() {
             } else {
                 Units.push_back(char16_t(V));
             }
-            Bytes += 3;
             Check();
         } else {
             break;

@@ -214,6 +214,28 @@ TEST(TextFormParser, RejectsMalformedInputWithPlaceAndProblem) {
     }
 }
 
+// The string limit counts the UTF-8 the string becomes: character codes take their own size
+// (one byte for #13, four for a surrogate pair), so a string of exactly the limit reads.
+TEST(TextFormParser, StringLimitCountsCharacterCodesAtTheirSize) {
+    TFormLimits Small;
+    Small.MaxStringBytes = 8;
+    const std::vector<std::pair<std::string, std::string>> Within = {
+        {"'abc'#13#10'def'", "abc\r\ndef"},
+        {"#$D83D#$DE00'abcd'", "\xF0\x9F\x98\x80"
+                               "abcd"},
+        {"#233#233#233#233", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+        {"'abcd' + #13#10'ef'", "abcd\r\nef"},
+    };
+    for (const auto& [Value, Expected] : Within) {
+        SCOPED_TRACE(Value);
+        TFormObject Tree =
+            ParseFormText("object A: TX\n  P = " + Value + "\nend\n", "s.dfm", Small);
+        EXPECT_EQ(Tree.Properties.at(0).Value.Str, Expected);
+        EXPECT_THROW(ParseFormText("object A: TX\n  P = 'x'" + Value + "\nend\n", "s.dfm", Small),
+                     EParserError);
+    }
+}
+
 TEST(TextFormParser, DeepNestingWithinTheLimitIsFine) {
     EXPECT_EQ(ParseFormText(Nested(63)).CountObjects(), 63u);
     // Values nest too: a property value is one level below its object.
