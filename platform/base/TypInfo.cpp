@@ -18,6 +18,17 @@ bool SameText(std::string_view A, std::string_view B) {
     return true;
 }
 
+std::size_t TextHash(std::string_view S) {
+    // FNV-1a, 64 bits.
+    std::uint64_t H = 14695981039346656037u;
+    for (char C : S) {
+        if (C >= 'A' && C <= 'Z')
+            C = char(C - 'A' + 'a');
+        H = (H ^ static_cast<unsigned char>(C)) * 1099511628211u;
+    }
+    return static_cast<std::size_t>(H);
+}
+
 bool IsValidIdent(std::string_view Name) {
     // ASCII letters, digits and '_', whatever the C locale says.
     auto Letter = [](char C) {
@@ -187,33 +198,42 @@ const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const {
 }
 
 namespace {
-std::vector<const TClassInfo*>& Registry() {
-    static std::vector<const TClassInfo*> R;
+// Registered classes in the order of registration, and by name.
+struct TRegistry {
+    std::vector<const TClassInfo*> Classes;
+    std::unordered_map<std::string_view, const TClassInfo*, TTextHash, TTextEqual> ByName;
+};
+TRegistry& Registry() {
+    static TRegistry R;
     return R;
 }
 } // namespace
 
 void RegisterClass(const TClassInfo& Class) {
     auto& R = Registry();
-    for (const TClassInfo* C : R) {
-        if (C == &Class)
+    auto It = R.ByName.find(std::string_view(Class.Name));
+    if (It != R.ByName.end()) {
+        if (It->second == &Class)
             return;
-        if (SameText(C->Name, Class.Name))
-            throw EFilerError("A class named " + Class.Name + " already exists");
+        throw EFilerError("A class named " + Class.Name + " already exists");
     }
-    R.push_back(&Class);
+    R.Classes.push_back(&Class);
+    R.ByName.emplace(Class.Name, &Class);
 }
 
 void UnregisterClass(const TClassInfo& Class) {
     auto& R = Registry();
-    R.erase(std::remove(R.begin(), R.end(), &Class), R.end());
+    auto It = R.ByName.find(std::string_view(Class.Name));
+    if (It == R.ByName.end() || It->second != &Class)
+        return;
+    R.ByName.erase(It);
+    R.Classes.erase(std::remove(R.Classes.begin(), R.Classes.end(), &Class), R.Classes.end());
 }
 
 const TClassInfo* GetClass(std::string_view Name) {
-    for (const TClassInfo* C : Registry())
-        if (SameText(C->Name, Name))
-            return C;
-    return nullptr;
+    auto& R = Registry();
+    auto It = R.ByName.find(Name);
+    return It == R.ByName.end() ? nullptr : It->second;
 }
 
 const TClassInfo& FindClass(std::string_view Name) {
@@ -223,7 +243,7 @@ const TClassInfo& FindClass(std::string_view Name) {
 }
 
 std::vector<const TClassInfo*> RegisteredClasses() {
-    return Registry();
+    return Registry().Classes;
 }
 
 // TObject and TPersistent.

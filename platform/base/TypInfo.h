@@ -150,6 +150,19 @@ std::vector<const TClassInfo*> RegisteredClasses();
 
 // Case-insensitive comparison of identifiers, as the library's names compare.
 bool SameText(std::string_view A, std::string_view B);
+// A hash that agrees with SameText: ASCII letters fold to lower case.
+std::size_t TextHash(std::string_view S);
+
+// Hash and equality for maps keyed by names, compared as SameText compares them; both are
+// transparent, so a lookup by string_view makes no key.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view S) const { return TextHash(S); }
+};
+struct TTextEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const { return SameText(A, B); }
+};
 bool IsValidIdent(std::string_view Name);
 
 // Builds a class's information in its StaticClassInfo() definition:

@@ -23,20 +23,12 @@ std::unordered_set<const TComponent*>& LiveComponents() {
     return Set;
 }
 
-// The key of a name in an owner's index: SameText folds ASCII letters only.
-std::string NameKey(std::string_view Name) {
-    std::string Key(Name);
-    for (char& C : Key)
-        if (C >= 'A' && C <= 'Z')
-            C = char(C - 'A' + 'a');
-    return Key;
-}
+using TNameIndex = std::unordered_map<std::string, TComponent*, TTextHash, TTextEqual>;
 
-void Unindex(std::unordered_map<std::string, TComponent*>& Index, const std::string& Name,
-             const TComponent* C) {
+void Unindex(TNameIndex& Index, const std::string& Name, const TComponent* C) {
     if (Name.empty())
         return;
-    auto It = Index.find(NameKey(Name));
+    auto It = Index.find(std::string_view(Name));
     if (It != Index.end() && It->second == C)
         Index.erase(It);
 }
@@ -77,7 +69,7 @@ void TComponent::BeforeDestruction() {
 TComponent* TComponent::FindComponent(std::string_view Name) const {
     if (Name.empty())
         return nullptr;
-    auto It = FNameIndex.find(NameKey(Name));
+    auto It = FNameIndex.find(Name);
     return It == FNameIndex.end() ? nullptr : It->second;
 }
 
@@ -90,7 +82,7 @@ void TComponent::InsertComponent(TComponent* C) {
         C->FOwner->RemoveComponent(C);
     FComponents.push_back(C);
     if (!C->FName.empty())
-        FNameIndex[NameKey(C->FName)] = C;
+        FNameIndex.insert_or_assign(C->FName, C);
     C->FOwner = this;
     Notification(C, TOperation::opInsert);
 }
@@ -134,7 +126,7 @@ void TComponent::SetName(const std::string& Value) {
     if (FOwner) {
         Unindex(FOwner->FNameIndex, FName, this);
         if (!Value.empty())
-            FOwner->FNameIndex[NameKey(Value)] = this;
+            FOwner->FNameIndex.insert_or_assign(Value, this);
     }
     FName = Value;
 }

@@ -122,9 +122,9 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    // The named ones among FComponents by their name in lower case (names are unique among an
-    // owner's components), so that FindComponent does not walk a form of thousands.
-    std::unordered_map<std::string, TComponent*> FNameIndex;
+    // The named ones among FComponents by name, compared as SameText compares (names are unique
+    // among an owner's components), so that FindComponent does not walk a form of thousands.
+    std::unordered_map<std::string, TComponent*, TTextHash, TTextEqual> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     std::string FName;
     std::intptr_t FTag = 0;

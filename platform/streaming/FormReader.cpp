@@ -5,10 +5,8 @@
 #include "streaming/StreamUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
-#include <map>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -17,13 +15,6 @@
 namespace Rtl {
 
 namespace {
-
-std::string Lower(std::string_view S) {
-    std::string R(S);
-    for (char& C : R)
-        C = char(std::tolower(static_cast<unsigned char>(C)));
-    return R;
-}
 
 std::vector<std::string_view> SplitPath(std::string_view Path) {
     std::vector<std::string_view> Parts;
@@ -283,17 +274,28 @@ private:
 
     void Validate(const TFormObject& Root, const TClassInfo* RootClass, bool Instance) {
         FRootClass = RootClass;
-        FNames.clear();
         FInherited.clear();
         FReferences.clear();
         if (!Instance) {
             FChecked.clear();
+            FLinks.clear();
+            FSawInherited = false;
             FCheckedTree = &Root;
             FCheckedClass = RootClass;
         }
         FReplay = Instance && FCheckedTree == &Root && FCheckedClass == RootClass;
         FReplayed = 0;
-        ValidateObject(Root, RootClass, Instance, true, true);
+        if (FReplay && !FSawInherited && FRoot->ComponentCount() == 0) {
+            // The same tree on the same class, with no inherited object whose class the
+            // instance decides and no component of the root that a name could meet: the walk
+            // would find again what the walk without the instance found. Only what needs the
+            // instance is left: the handlers and the references, in file order.
+            for (const auto& [Obj, FP, P] : FLinks)
+                CheckLink(*Obj, *FP, *P);
+        } else {
+            FNames.clear();
+            ValidateObject(Root, RootClass, Instance, true, true);
+        }
         if (!Instance)
             return;
         for (const auto& [Obj, Prop, Info] : FReferences) {
@@ -323,6 +325,7 @@ private:
             if (!Child.Name.empty() && !IsValidIdent(Child.Name))
                 Fail<EReadError>(Child.Pos, "invalid component name '" + Child.Name + "'");
             if (Child.Flags & ffInherited) {
+                FSawInherited = FSawInherited || !Instance;
                 if (Instance) {
                     TComponent* Existing = FRoot->FindComponent(Child.Name);
                     if (!Existing)
@@ -341,7 +344,7 @@ private:
                     Fail<EReadError>(Child.Pos,
                                      "class '" + Child.ClassName + "' cannot be created");
                 if (!Child.Name.empty()) {
-                    if (!FNames.emplace(Lower(Child.Name), ChildClass).second)
+                    if (!FNames.emplace(Child.Name, ChildClass).second)
                         Fail<EReadError>(Child.Pos,
                                          "duplicate component name '" + Child.Name + "'");
                     if (Instance && FRoot->FindComponent(Child.Name))
@@ -388,13 +391,25 @@ private:
             if (!Instance) {
                 if (Plain)
                     FChecked.emplace_back(&FP, P);
+                if (IsLink(*P, FP))
+                    FLinks.emplace_back(&Obj, &FP, P);
                 return;
             }
         }
-        if (P->Kind == TPropKind::Component && FP.Value.Kind == TFormValueKind::Ident)
-            FReferences.emplace_back(&Obj, &FP, P);
-        if (P->Kind == TPropKind::Event && FP.Value.Kind == TFormValueKind::Ident &&
-            !FindHandler(FP.Value.Str))
+        if (IsLink(*P, FP))
+            CheckLink(Obj, FP, *P);
+    }
+
+    // A reference to a component or a handler by name: what only the instance can check.
+    static bool IsLink(const TPropInfo& P, const TFormProperty& FP) {
+        return (P.Kind == TPropKind::Component || P.Kind == TPropKind::Event) &&
+               FP.Value.Kind == TFormValueKind::Ident;
+    }
+
+    void CheckLink(const TFormObject& Obj, const TFormProperty& FP, const TPropInfo& P) {
+        if (P.Kind == TPropKind::Component)
+            FReferences.emplace_back(&Obj, &FP, &P);
+        else if (!FindHandler(FP.Value.Str))
             Fail<EReadError>(ValuePos(FP), "unknown event handler '" + FP.Value.Str + "' for " +
                                                Context(Obj, FP));
     }
@@ -537,12 +552,12 @@ private:
         if (const THandler* H = FRoot->FindHandler(Name))
             return H;
         if (FOptions.ResolveHandler) {
-            auto It = FResolved.find(Lower(Name));
+            auto It = FResolved.find(Name);
             if (It == FResolved.end()) {
                 THandler H = FOptions.ResolveHandler(Name);
                 if (!H)
                     return nullptr;
-                It = FResolved.emplace(Lower(Name), std::move(H)).first;
+                It = FResolved.emplace(Name, std::move(H)).first;
             }
             return &It->second;
         }
@@ -564,7 +579,7 @@ private:
         if (Dot == std::string_view::npos || IsRootName(OwnerName)) {
             if (Dot == std::string_view::npos && IsRootName(Name))
                 return FRootClass;
-            auto It = FNames.find(Lower(Rest));
+            auto It = FNames.find(Rest);
             if (It != FNames.end())
                 return It->second;
             TComponent* C = FRoot->FindComponent(Rest);
@@ -858,8 +873,8 @@ private:
     const TFormObject* FTree = nullptr;
     TComponent* FRoot = nullptr;
     bool FNewRoot = false;
-    // Lower-case names of the components the file creates, with their classes.
-    std::unordered_map<std::string, const TClassInfo*> FNames;
+    // The names of the components the file creates (they live in the tree), with their classes.
+    std::unordered_map<std::string_view, const TClassInfo*, TTextHash, TTextEqual> FNames;
     const TClassInfo* FRootClass = nullptr;
     // What the pass without an instance found for each property of a plain object, in the
     // order the pass with the instance meets them again, so that the second pass does not
@@ -869,10 +884,14 @@ private:
     const TClassInfo* FCheckedClass = nullptr;
     bool FReplay = false;
     std::size_t FReplayed = 0;
+    // What the pass without an instance found that only the instance can check (see IsLink),
+    // and whether it met an inherited object.
+    std::vector<std::tuple<const TFormObject*, const TFormProperty*, const TPropInfo*>> FLinks;
+    bool FSawInherited = false;
     std::size_t FApplied = 0;
     std::vector<const TFormObject*> FInherited;
     std::vector<std::tuple<const TFormObject*, const TFormProperty*, const TPropInfo*>> FReferences;
-    std::map<std::string, THandler> FResolved;
+    std::unordered_map<std::string, THandler, TTextHash, TTextEqual> FResolved;
     std::vector<std::pair<TComponent*, std::shared_ptr<bool>>> FCreated;
     std::vector<std::pair<TComponent*, std::shared_ptr<bool>>> FLoaded;
     std::vector<TSavedComponent> FSaved;
