@@ -100,6 +100,7 @@ void TWinControl::RemoveControl(TControl* Control) {
     Erase(FControls);
     Erase(FWinControls);
     Control->FParent = nullptr;
+    ++FRemovals;
 }
 
 void TWinControl::BringToFront(TControl* Control) {
@@ -122,19 +123,31 @@ void TWinControl::SendToBack(TControl* Control) {
     Control->Invalidate();
 }
 
-void TWinControl::Broadcast(TMessage& Message) {
-    // A snapshot with trackers: a receiver may destroy or move siblings (or itself).
-    std::vector<std::pair<TControl*, TFreeTracker>> Snapshot;
+std::vector<TControl*> TWinControl::ChildSnapshot() const {
+    std::vector<TControl*> Snapshot;
     Snapshot.reserve(FControls.size() + FWinControls.size());
-    for (TControl* C : FControls)
-        Snapshot.emplace_back(C, TFreeTracker(C));
-    for (TControl* C : FWinControls)
-        Snapshot.emplace_back(C, TFreeTracker(C));
+    Snapshot.insert(Snapshot.end(), FControls.begin(), FControls.end());
+    Snapshot.insert(Snapshot.end(), FWinControls.begin(), FWinControls.end());
+    return Snapshot;
+}
+
+bool TWinControl::StillChild(const TControl* C, std::uint64_t RemovalsBefore) const {
+    // A receiver may have destroyed or moved siblings (or itself). Every child that goes leaves
+    // through RemoveControl, so while nothing has left, the snapshot holds children only; once
+    // something has, an entry counts only if it is a live component that is still a child.
+    if (FRemovals == RemovalsBefore)
+        return true;
+    return FindLiveComponent(reinterpret_cast<std::intptr_t>(C)) && C->Parent() == this;
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+    const std::vector<TControl*> Snapshot = ChildSnapshot();
+    const std::uint64_t Removals = FRemovals;
     TFreeTracker SelfAlive(this);
-    for (auto& [C, Alive] : Snapshot) {
+    for (TControl* C : Snapshot) {
         if (!SelfAlive)
             return;
-        if (!Alive || C->Parent() != this)
+        if (!StillChild(C, Removals))
             continue;
         C->WndProc(Message);
         if (Message.Result != 0)
@@ -144,16 +157,17 @@ void TWinControl::Broadcast(TMessage& Message) {
 
 void TWinControl::NotifyControls(std::uint32_t Msg) {
     TMessage M{Msg, 0, 0, 0};
-    std::vector<std::pair<TControl*, TFreeTracker>> Snapshot;
-    for (TControl* C : FControls)
-        Snapshot.emplace_back(C, TFreeTracker(C));
-    for (TControl* C : FWinControls)
-        Snapshot.emplace_back(C, TFreeTracker(C));
-    for (auto& [C, Alive] : Snapshot)
-        if (Alive && C->Parent() == this) {
-            M.Result = 0;
-            C->WndProc(M);
-        }
+    const std::vector<TControl*> Snapshot = ChildSnapshot();
+    const std::uint64_t Removals = FRemovals;
+    TFreeTracker SelfAlive(this);
+    for (TControl* C : Snapshot) {
+        if (!SelfAlive)
+            return;
+        if (!StillChild(C, Removals))
+            continue;
+        M.Result = 0;
+        C->WndProc(M);
+    }
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {

@@ -4,6 +4,7 @@
 
 #include "core/Control.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -56,8 +57,15 @@ protected:
 
 private:
     friend class TCustomForm;
+    // The direct children as they are now, graphic ones first.
+    std::vector<TControl*> ChildSnapshot() const;
+    // Whether C, taken in a snapshot when RemoveControl had run RemovalsBefore times, is still
+    // a live child.
+    bool StillChild(const TControl* C, std::uint64_t RemovalsBefore) const;
+
     std::vector<TControl*> FControls;
     std::vector<TControl*> FWinControls;
+    std::uint64_t FRemovals = 0; // children that have left, for ChildSnapshot's users
     TCanvas FCanvas;
     int FTabOrder = -1;
 };

@@ -369,9 +369,9 @@ private:
                           bool Instance, bool Plain) {
         const TPropInfo* P = nullptr;
         if (Instance && Plain && FReplay && FReplayed < FChecked.size() &&
-            FChecked[FReplayed].first == &FP) {
+            FChecked[FReplayed].Prop == &FP) {
             // Resolved and checked against the same class before the root was made.
-            P = FChecked[FReplayed++].second;
+            P = FChecked[FReplayed++].Info;
             if (!P)
                 return;
         } else {
@@ -384,13 +384,13 @@ private:
                                      "unknown property '" + FP.Name + "' of " + Obj.ClassName);
                 // A sub-object of undeclared class: checked when it is set.
                 if (!Instance && Plain)
-                    FChecked.emplace_back(&FP, nullptr);
+                    FChecked.push_back({&FP, nullptr, 0});
                 return;
             }
-            CheckValue(Obj, *P, FP);
+            const std::int64_t Ord = CheckValue(Obj, *P, FP);
             if (!Instance) {
                 if (Plain)
-                    FChecked.emplace_back(&FP, P);
+                    FChecked.push_back({&FP, P, Ord});
                 if (IsLink(*P, FP))
                     FLinks.emplace_back(&Obj, &FP, P);
                 return;
@@ -425,7 +425,9 @@ private:
             Fail<EReadError>(FP.Pos, Context(Obj, FP) + " is read-only");
     }
 
-    void CheckValue(const TFormObject& Obj, const TPropInfo& P, const TFormProperty& FP) const {
+    // Returns the ordinal of an ordinal property's value (0 for the other kinds).
+    std::int64_t CheckValue(const TFormObject& Obj, const TPropInfo& P,
+                            const TFormProperty& FP) const {
         const TFormValue& V = FP.Value;
         switch (P.Kind) {
         case TPropKind::Integer:
@@ -435,8 +437,7 @@ private:
         case TPropKind::Set:
         case TPropKind::Color:
             NeedSetter(Obj, FP, bool(P.SetOrd));
-            Ordinal(Obj, P, FP);
-            break;
+            return Ordinal(Obj, P, FP);
         case TPropKind::Float:
             NeedSetter(Obj, FP, bool(P.SetFloat));
             if (!V.IsFloat() && !V.IsInteger())
@@ -469,6 +470,7 @@ private:
             Fail<EReadError>(FP.Pos, Context(Obj, FP) + " is an object: set its properties ('" +
                                          FP.Name + ".Name = ...')");
         }
+        return 0;
     }
 
     // The ordinal a value stands for, or the error that says why it does not fit.
@@ -778,8 +780,10 @@ private:
             // A property of one name that validation resolved on this very class needs neither
             // resolving nor checking again; a dotted one is walked on the sub-objects themselves.
             const TPropInfo* Known = nullptr;
-            if (Checked && FApplied < FChecked.size() && FChecked[FApplied].first == &FP) {
-                Known = FChecked[FApplied++].second;
+            std::int64_t KnownOrd = 0;
+            if (Checked && FApplied < FChecked.size() && FChecked[FApplied].Prop == &FP) {
+                Known = FChecked[FApplied].Info;
+                KnownOrd = FChecked[FApplied++].Ord;
                 if (Known && std::find(FP.Name.begin(), FP.Name.end(), '.') != FP.Name.end())
                     Known = nullptr;
             }
@@ -817,7 +821,7 @@ private:
             case TPropKind::Enumeration:
             case TPropKind::Set:
             case TPropKind::Color: {
-                std::int64_t Ord = Ordinal(Obj, *P, FP);
+                const std::int64_t Ord = Known ? KnownOrd : Ordinal(Obj, *P, FP);
                 Guarded(FP.Pos, "setting", What, [&] { P->SetOrd(*Target, Ord); });
                 break;
             }
@@ -879,7 +883,12 @@ private:
     // What the pass without an instance found for each property of a plain object, in the
     // order the pass with the instance meets them again, so that the second pass does not
     // resolve and check them twice.
-    std::vector<std::pair<const TFormProperty*, const TPropInfo*>> FChecked;
+    struct TChecked {
+        const TFormProperty* Prop;
+        const TPropInfo* Info; // nullptr: a sub-object of undeclared class
+        std::int64_t Ord;      // the value's ordinal, for ordinal kinds
+    };
+    std::vector<TChecked> FChecked;
     const TFormObject* FCheckedTree = nullptr;
     const TClassInfo* FCheckedClass = nullptr;
     bool FReplay = false;

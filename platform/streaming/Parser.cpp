@@ -4,6 +4,7 @@
 #include "streaming/StreamUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -45,14 +46,24 @@ template <class F> long double ReadFloat(const char* First, const char* Last, st
 }
 
 // ASCII letters, digits and '_', whatever the C locale says.
+enum : std::uint8_t { ccDigit = 1, ccIdentStart = 2 };
+constexpr std::array<std::uint8_t, 256> CharClasses = [] {
+    std::array<std::uint8_t, 256> T{};
+    for (int C = '0'; C <= '9'; ++C)
+        T[std::size_t(C)] = ccDigit;
+    for (int C = 'a'; C <= 'z'; ++C)
+        T[std::size_t(C)] = T[std::size_t(C - 'a' + 'A')] = ccIdentStart;
+    T['_'] = ccIdentStart;
+    return T;
+}();
 bool IsDigit(char C) {
-    return C >= '0' && C <= '9';
+    return CharClasses[static_cast<unsigned char>(C)] & ccDigit;
 }
 bool IsIdentStart(char C) {
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
+    return CharClasses[static_cast<unsigned char>(C)] & ccIdentStart;
 }
 bool IsIdentChar(char C) {
-    return IsIdentStart(C) || IsDigit(C);
+    return CharClasses[static_cast<unsigned char>(C)] != 0;
 }
 int HexValue(char C) {
     if (C >= '0' && C <= '9')
@@ -110,11 +121,11 @@ std::string TToken::Describe() const {
     case TTokenKind::Symbol:
         return CharName(Symbol);
     case TTokenKind::Ident:
-        return "identifier '" + Text + "'";
+        return "identifier '" + std::string(Text) + "'";
     case TTokenKind::Integer:
-        return "integer " + Text;
+        return "integer " + std::string(Text);
     case TTokenKind::Float:
-        return "number " + Text;
+        return "number " + std::string(Text);
     case TTokenKind::String:
         return "string";
     case TTokenKind::Binary:
@@ -141,7 +152,7 @@ void TFormParser::ExpectSymbol(char C) {
 std::string TFormParser::ExpectIdent(std::string_view What) {
     if (FToken.Kind != TTokenKind::Ident)
         Expected(What);
-    std::string S = FToken.Text;
+    std::string S(FToken.Text);
     Next();
     return S;
 }
@@ -179,17 +190,40 @@ void TFormParser::Advance() {
 }
 
 void TFormParser::SkipBlanks() {
-    while (!AtEnd()) {
-        char C = Peek();
-        if (C == ' ' || C == '\t' || C == '\f' || C == '\v') {
+    const char* const Text = FText.data();
+    const std::size_t Size = FText.size();
+    while (true) {
+        // Indentation and line ends first, counted in locals: most of what there is to skip.
+        std::size_t Pos = FPos;
+        int Line = FLine;
+        int Column = FColumn;
+        while (Pos < Size) {
+            if (Text[Pos] == ' ') {
+                ++Column;
+            } else if (Text[Pos] == '\n') {
+                ++Line;
+                Column = 1;
+            } else {
+                break;
+            }
+            ++Pos;
+        }
+        FPos = Pos;
+        FLine = Line;
+        FColumn = Column;
+        if (Pos == Size)
+            return;
+        const char C = Text[Pos];
+        if (C == '\t' || C == '\f' || C == '\v') {
             ++FPos; // one column, as Advance counts it
             ++FColumn;
-        } else if (C == '\r' || C == '\n')
+        } else if (C == '\r') {
             Advance();
-        else if ((C == '\0' || C == '\x1A') && FPos + 1 == FText.size())
+        } else if ((C == '\0' || C == '\x1A') && Pos + 1 == Size) {
             Advance(); // a terminating NUL or end-of-file mark
-        else
-            break;
+        } else {
+            return;
+        }
     }
 }
 
@@ -198,7 +232,7 @@ void TFormParser::Next() {
     // Cleared field by field, so the strings keep their room for the next token.
     FToken.Kind = TTokenKind::EndOfFile;
     FToken.Symbol = 0;
-    FToken.Text.clear();
+    FToken.Text = {};
     FToken.Str.clear();
     FToken.Int = 0;
     FToken.Float = 0;
@@ -213,11 +247,13 @@ void TFormParser::Next() {
     if (IsIdentStart(C)) {
         // Identifier characters are ASCII: one column each.
         const std::size_t Start = FPos;
-        while (!AtEnd() && IsIdentChar(Peek()))
+        const std::size_t Size = FText.size();
+        ++FPos;
+        while (FPos < Size && IsIdentChar(FText[FPos]))
             ++FPos;
         FColumn += int(FPos - Start);
         FToken.Kind = TTokenKind::Ident;
-        FToken.Text.assign(FText.substr(Start, FPos - Start));
+        FToken.Text = FText.substr(Start, FPos - Start);
         if (FToken.Text.size() > 255)
             Error("identifier longer than 255 characters");
         return;
@@ -309,16 +345,16 @@ void TFormParser::ReadNumber() {
     }
     if (IsIdentChar(Peek()))
         Error("invalid number '" + std::string(FText.substr(Start, FPos - Start + 1)) + "'");
-    FToken.Text = std::string(FText.substr(Start, FPos - Start));
+    FToken.Text = FText.substr(Start, FPos - Start);
     const char* First = Number.data();
     const char* Last = Number.data() + Number.size();
     if (!IsFloat) {
         FToken.Kind = TTokenKind::Integer;
         auto R = std::from_chars(First, Last, FToken.Int);
         if (R.ec == std::errc::result_out_of_range)
-            Error("integer " + FToken.Text + " out of range");
+            Error("integer " + std::string(FToken.Text) + " out of range");
         if (R.ec != std::errc() || R.ptr != Last)
-            Error("invalid number '" + FToken.Text + "'");
+            Error("invalid number '" + std::string(FToken.Text) + "'");
         return;
     }
     FToken.Kind = TTokenKind::Float;
@@ -339,13 +375,13 @@ void TFormParser::ReadNumber() {
     else
         FToken.Float = ReadFloat<long double>(First, Last, Ec);
     if (Ec == std::errc::result_out_of_range)
-        Error("number " + FToken.Text + " out of range");
+        Error("number " + std::string(FToken.Text) + " out of range");
     if (Ec != std::errc())
-        Error("invalid number '" + FToken.Text + "'");
+        Error("invalid number '" + std::string(FToken.Text) + "'");
     if (Suffix == 'c') {
         long double Scaled = FToken.Float * 10000;
         if (!(Scaled > -9.2e18L && Scaled < 9.2e18L))
-            Error("currency value " + FToken.Text + " out of range");
+            Error("currency value " + std::string(FToken.Text) + " out of range");
         FToken.Int = static_cast<std::int64_t>(Scaled < 0 ? Scaled - 0.5L : Scaled + 0.5L);
     }
 }
@@ -366,7 +402,7 @@ void TFormParser::ReadHexNumber() {
         Error("invalid hexadecimal number '" + std::string(FText.substr(Start, FPos - Start + 1)) +
               "'");
     FToken.Kind = TTokenKind::Integer;
-    FToken.Text = std::string(FText.substr(Start, FPos - Start));
+    FToken.Text = FText.substr(Start, FPos - Start);
     // Sixteen digits are a 64-bit pattern, as the library reads them.
     FToken.Int = static_cast<std::int64_t>(V);
 }

@@ -19,7 +19,7 @@ enum class TTokenKind : std::uint8_t { EndOfFile, Symbol, Ident, Integer, Float,
 struct TToken {
     TTokenKind Kind = TTokenKind::EndOfFile;
     char Symbol = 0;                 // Symbol
-    std::string Text;                // the token as written (identifiers, numbers)
+    std::string_view Text;           // the token as written (identifiers, numbers), in the text
     std::string Str;                 // String: the decoded UTF-8 value
     std::int64_t Int = 0;            // Integer
     long double Float = 0;           // Float

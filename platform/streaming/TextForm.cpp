@@ -86,12 +86,13 @@ private:
         Obj.Properties.reserve(8); // what most objects have: no regrowth for them
         while (FParser.Token().Kind == TTokenKind::Ident && !AtObjectKeyword() &&
                !FParser.IsKeyword("end"))
-            Obj.Properties.push_back(ReadProperty(Depth));
+            ReadPropertyInto(Obj.Properties.emplace_back(), Depth);
         while (AtObjectKeyword())
             Obj.Children.push_back(ReadObject(Depth + 1));
         if (!FParser.IsKeyword("end")) {
             if (FParser.Token().Kind == TTokenKind::Ident)
-                FParser.Error("expected 'end', found identifier '" + FParser.Token().Text +
+                FParser.Error("expected 'end', found identifier '" +
+                              std::string(FParser.Token().Text) +
                               "' (properties come before the child objects)");
             FParser.Expected("'end'");
         }
@@ -99,8 +100,8 @@ private:
         return Obj;
     }
 
-    TFormProperty ReadProperty(int Depth) {
-        TFormProperty P;
+    // A property into a property made in its place, so that its value is not moved on its way.
+    void ReadPropertyInto(TFormProperty& P, int Depth) {
         P.Pos = FParser.Token().Pos;
         P.Name = FParser.ExpectIdent("a property name");
         while (FParser.IsSymbol('.')) {
@@ -110,7 +111,6 @@ private:
         }
         FParser.ExpectSymbol('=');
         ReadValueInto(P.Value, Depth + 1);
-        return P;
     }
 
     TFormValue ReadValue(int Depth) {
@@ -177,7 +177,7 @@ private:
             FParser.Next();
             break;
         case TTokenKind::Ident: {
-            std::string S = T.Text;
+            std::string S(T.Text);
             FParser.Next();
             while (FParser.IsSymbol('.')) {
                 FParser.Next();
@@ -222,7 +222,7 @@ private:
             while (true) {
                 const TToken& T = FParser.Token();
                 if (T.Kind == TTokenKind::Ident || T.Kind == TTokenKind::Integer)
-                    Elements.push_back(T.Text);
+                    Elements.emplace_back(T.Text);
                 else
                     FParser.Expected("a set element");
                 FParser.Next();
@@ -268,7 +268,7 @@ private:
                 FParser.ExpectSymbol(']');
             }
             while (FParser.Token().Kind == TTokenKind::Ident && !FParser.IsKeyword("end"))
-                Item.Properties.push_back(ReadProperty(Depth + 1));
+                ReadPropertyInto(Item.Properties.emplace_back(), Depth + 1);
             if (!FParser.IsKeyword("end"))
                 FParser.Expected("'end'");
             FParser.Next();
