@@ -70,9 +70,11 @@ public:
     void WndProc(TMessage& M) override {
         if (M.Msg == MSG_PROBE) {
             FHeard->push_back(this);
+            TFreeTracker Alive(this);
             if (OnHear)
                 OnHear();
-            M.Result = FAnswer;
+            if (Alive) // the handler may free the listener
+                M.Result = FAnswer;
             return;
         }
         TGraphicControl::WndProc(M);
@@ -130,9 +132,11 @@ TEST(Broadcast, SurvivesAReceiverThatDestroysOrMovesItsSiblings) {
     auto* A = new TListener(&F, &Heard);
     auto* B = new TListener(&F, &Heard);
     auto* C = new TListener(&F, &Heard);
+    auto* D = new TListener(&F, &Heard);
     auto* P = new TPanel(&F);
-    for (TControl* X : {static_cast<TControl*>(A), static_cast<TControl*>(B),
-                        static_cast<TControl*>(C), static_cast<TControl*>(P)})
+    for (TControl* X :
+         {static_cast<TControl*>(A), static_cast<TControl*>(B), static_cast<TControl*>(C),
+          static_cast<TControl*>(D), static_cast<TControl*>(P)})
         X->SetParent(&F);
     A->OnHear = [&] {
         delete B;
@@ -140,7 +144,20 @@ TEST(Broadcast, SurvivesAReceiverThatDestroysOrMovesItsSiblings) {
     };
     TMessage M{MSG_PROBE, 0, 0, 0};
     F.Broadcast(M);
-    EXPECT_EQ(Heard, (std::vector<TListener*>{A}));
+    EXPECT_EQ(Heard, (std::vector<TListener*>{A, D})) << "the siblings that stay still hear it";
+
+    // A receiver that frees the parent ends the broadcast.
+    auto* Q = new TPanel(&F);
+    Q->SetParent(&F);
+    auto* E = new TListener(&F, &Heard);
+    auto* G = new TListener(&F, &Heard);
+    E->SetParent(Q);
+    G->SetParent(Q);
+    E->OnHear = [&] { delete Q; };
+    Heard.clear();
+    TMessage M2{MSG_PROBE, 0, 0, 0};
+    Q->Broadcast(M2);
+    EXPECT_EQ(Heard, (std::vector<TListener*>{E}));
 }
 
 TEST(ParentFont, FollowsTheParentUntilTheControlGetsItsOwnFont) {
