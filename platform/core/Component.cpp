@@ -118,15 +118,17 @@ void TComponent::SetName(const std::string& Value) {
         return;
     if (!Value.empty() && !IsValidIdent(Value))
         throw EComponentError("'" + Value + "' is not a valid component name");
-    if (FOwner && !Value.empty()) {
-        TComponent* Other = FOwner->FindComponent(Value);
-        if (Other && Other != this)
-            throw EComponentError("A component named " + Value + " already exists");
-    }
     if (FOwner) {
-        Unindex(FOwner->FNameIndex, FName, this);
-        if (!Value.empty())
-            FOwner->FNameIndex.insert_or_assign(Value, this);
+        // One lookup finds a clash and makes the new entry; a change of case only keeps ours.
+        bool Inserted = false;
+        if (!Value.empty()) {
+            auto [It, New] = FOwner->FNameIndex.try_emplace(Value, this);
+            if (!New && It->second != this)
+                throw EComponentError("A component named " + Value + " already exists");
+            Inserted = New;
+        }
+        if (Inserted || Value.empty())
+            Unindex(FOwner->FNameIndex, FName, this);
     }
     FName = Value;
 }

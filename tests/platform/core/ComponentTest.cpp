@@ -162,6 +162,14 @@ TEST(Components, FindComponentFollowsRenamesOwnersAndDestruction) {
     A->SetName("Beta");
     EXPECT_EQ(Root.FindComponent("alpha"), nullptr) << "old name";
     EXPECT_EQ(Root.FindComponent("bEtA"), A);
+    A->SetName("BETA");
+    EXPECT_EQ(Root.FindComponent("beta"), A) << "a change of case";
+    auto* G = new TComponent(&Root);
+    G->SetName("Gamma");
+    EXPECT_THROW(G->SetName("beta"), EComponentError);
+    EXPECT_EQ(Root.FindComponent("Gamma"), G) << "a refused rename keeps the old entry";
+    EXPECT_EQ(Root.FindComponent("Beta"), A);
+    delete G;
     A->SetName("");
     EXPECT_EQ(Root.FindComponent("Beta"), nullptr) << "unnamed";
     A->SetName("Beta");
