@@ -10,11 +10,18 @@ namespace Rtl {
 
 std::string FormatSourcePos(std::string_view FileName, const TSourcePos& Pos) {
     std::string S(FileName.empty() ? std::string_view("<input>") : FileName);
-    if (Pos.Line > 0)
-        S += ":" + std::to_string(Pos.Line) + ":" + std::to_string(Pos.Column);
-    else if (Pos.Offset >= 0)
-        S += ":byte " + std::to_string(Pos.Offset);
-    return S + ": ";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of "..." + std::string.
+    if (Pos.Line > 0) {
+        S += ':';
+        S += std::to_string(Pos.Line);
+        S += ':';
+        S += std::to_string(Pos.Column);
+    } else if (Pos.Offset >= 0) {
+        S += ":byte ";
+        S += std::to_string(Pos.Offset);
+    }
+    S += ": ";
+    return S;
 }
 
 TFormValue TFormValue::Integer(std::int64_t V) {

@@ -78,8 +78,10 @@ int HexValue(char C) {
 std::string CharName(char C) {
     auto U = static_cast<unsigned char>(C);
     if (U >= 0x20 && U < 0x7F)
-        return std::string("'") + C + "'";
-    return "#" + std::to_string(U);
+        return std::string{'\'', C, '\''};
+    std::string S = "#";
+    S += std::to_string(U);
+    return S;
 }
 
 // A decimal number with at most four decimals, exactly, in units of 1/10000.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -199,11 +200,11 @@ TControl* TSoak::Create(TWinControl* Parent) {
     C->SetBounds(Rnd(Area.Width() + 20) - 20, Rnd(Area.Height() + 10) - 10, 12 + Rnd(50),
                  10 + Rnd(25));
     // Accelerators: "&q" marks q, and now and then a caption marks none or its second letter.
-    std::string Caption(1, char('a' + Rnd(26)));
-    Caption += char('a' + Rnd(26));
+    const char First = char('a' + Rnd(26)), Second = char('a' + Rnd(26));
     const int Amp = Rnd(3);
-    if (Amp < 2)
-        Caption.insert(std::size_t(Amp), "&");
+    const std::string Caption = Amp == 0   ? std::string{'&', First, Second}
+                                : Amp == 1 ? std::string{First, '&', Second}
+                                           : std::string{First, Second};
     C->SetCaption(Caption);
     const int Group = Chance(30) ? 0 : 1 + Rnd(3);
     // Before the parent: no message, so the group it joins is unsettled; after it: a message.
@@ -511,7 +512,8 @@ std::string TSoak::CheckBackground() {
     auto Fill = [&](const TRect& R, TColor Color) {
         std::fill(FColorRow.begin(), FColorRow.end(), ColorToPixel(Color) & 0xFFFFFF);
         for (int Y = R.Top; Y < R.Bottom; ++Y)
-            std::memcpy(Row(Y) + R.Left, FColorRow.data(), std::size_t(R.Width()) * 4);
+            std::copy(FColorRow.begin(), FColorRow.begin() + std::max(0, R.Width()),
+                      Row(Y) + R.Left);
     };
     auto Cover = [&](TWinControl& P, const TRect& Area) {
         const TPoint O = P.FormOrigin();
@@ -521,7 +523,7 @@ std::string TSoak::CheckBackground() {
                 continue;
             const TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Area);
             for (int Y = R.Top; Y < R.Bottom; ++Y)
-                std::memcpy(Row(Y) + R.Left, S.Row(Y) + R.Left, std::size_t(R.Width()) * 4);
+                std::copy(S.Row(Y) + R.Left, S.Row(Y) + std::max(R.Left, R.Right), Row(Y) + R.Left);
         }
     };
     const TRect All = Form->ClientRect();
