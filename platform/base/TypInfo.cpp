@@ -106,15 +106,10 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
 
 namespace {
 
-// FNV-1a over the name with ASCII letters folded to lower case; never 0 (an empty slot).
+// TextHash in 32 bits; never 0 (an empty slot).
 std::uint32_t NameHash(std::string_view S) {
-    std::uint32_t H = 2166136261u;
-    for (char C : S) {
-        if (C >= 'A' && C <= 'Z')
-            C = char(C - 'A' + 'a');
-        H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
-    }
-    return H | 1u;
+    const std::uint64_t H = TextHash(S);
+    return std::uint32_t(H ^ (H >> 32)) | 1u;
 }
 
 } // namespace

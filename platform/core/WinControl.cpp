@@ -140,7 +140,7 @@ bool TWinControl::StillChild(const TControl* C, std::uint64_t RemovalsBefore) co
     return FindLiveComponent(reinterpret_cast<std::intptr_t>(C)) && C->Parent() == this;
 }
 
-void TWinControl::Broadcast(TMessage& Message) {
+void TWinControl::SendToChildren(TMessage& Message, bool UntilAnswered) {
     const std::vector<TControl*> Snapshot = ChildSnapshot();
     const std::uint64_t Removals = FRemovals;
     TFreeTracker SelfAlive(this);
@@ -149,25 +149,21 @@ void TWinControl::Broadcast(TMessage& Message) {
             return;
         if (!StillChild(C, Removals))
             continue;
+        if (!UntilAnswered)
+            Message.Result = 0;
         C->WndProc(Message);
-        if (Message.Result != 0)
+        if (UntilAnswered && Message.Result != 0)
             return;
     }
 }
 
+void TWinControl::Broadcast(TMessage& Message) {
+    SendToChildren(Message, true);
+}
+
 void TWinControl::NotifyControls(std::uint32_t Msg) {
     TMessage M{Msg, 0, 0, 0};
-    const std::vector<TControl*> Snapshot = ChildSnapshot();
-    const std::uint64_t Removals = FRemovals;
-    TFreeTracker SelfAlive(this);
-    for (TControl* C : Snapshot) {
-        if (!SelfAlive)
-            return;
-        if (!StillChild(C, Removals))
-            continue;
-        M.Result = 0;
-        C->WndProc(M);
-    }
+    SendToChildren(M, false);
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {

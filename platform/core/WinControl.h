@@ -62,6 +62,9 @@ private:
     // Whether C, taken in a snapshot when RemoveControl had run RemovalsBefore times, is still
     // a live child.
     bool StillChild(const TControl* C, std::uint64_t RemovalsBefore) const;
+    // Hands Message to the children of a snapshot that are still children, until one answers
+    // (UntilAnswered) or with Result cleared for each.
+    void SendToChildren(TMessage& Message, bool UntilAnswered);
 
     std::vector<TControl*> FControls;
     std::vector<TControl*> FWinControls;
