@@ -59,7 +59,11 @@ TResId TResId::FromUtf16(std::u16string Name) {
 }
 
 std::string TResId::ToString() const {
-    return FIsOrdinal ? "#" + std::to_string(FOrdinal) : Utf16ToUtf8(FName);
+    if (!FIsOrdinal)
+        return Utf16ToUtf8(FName);
+    std::string S = "#";
+    S += std::to_string(FOrdinal);
+    return S;
 }
 
 bool TResId::operator==(const TResId& Other) const {

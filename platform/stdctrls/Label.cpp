@@ -256,7 +256,7 @@ TSize TCustomLabel::DoDrawText(TRect R, bool CalcOnly) {
     int AccelIndex = -1;
     std::string Text = FShowAccelChar ? StripAccelChars(Caption(), &AccelIndex) : Caption();
     if (CalcOnly && Text.empty())
-        Text = " ";
+        Text.push_back(' ');
 
     // Lines: explicit breaks, then word wrap inside the width.
     struct TLine {
