@@ -129,8 +129,19 @@ bool TInputRouter::IsDoubleClick(TMouseButton Button, TControl& Target, std::uin
     return Double;
 }
 
+void TInputRouter::ArriveAt(int X, int Y, TShiftState Modifiers) {
+    // A window system reports the move before a button event at a new place; a backend may
+    // not (a script's release, a touch), so the router makes that move itself.
+    const TPoint P{X, Y};
+    if (!(P == FPos) || FForm->ClientRect().Contains(P) != FInside)
+        PointerMoved(X, Y, Modifiers);
+}
+
 void TInputRouter::ButtonPressed(TMouseButton Button, int X, int Y, std::uint32_t Time,
                                  TShiftState Modifiers) {
+    if (!Alive())
+        return;
+    ArriveAt(X, Y, Modifiers);
     if (!Alive())
         return;
     MovePointer(X, Y);
@@ -157,6 +168,9 @@ void TInputRouter::ButtonPressed(TMouseButton Button, int X, int Y, std::uint32_
 
 void TInputRouter::ButtonReleased(TMouseButton Button, int X, int Y, std::uint32_t,
                                   TShiftState Modifiers) {
+    if (!Alive())
+        return;
+    ArriveAt(X, Y, Modifiers);
     if (!Alive())
         return;
     MovePointer(X, Y);

@@ -89,6 +89,8 @@ private:
 
     bool Alive() const { return static_cast<bool>(FFormAlive); }
     void MovePointer(int X, int Y);
+    // Before a press or release at (X, Y): the move there, when the pointer was elsewhere.
+    void ArriveAt(int X, int Y, TShiftState Modifiers);
     // The enabled, visible control under a client position, or nullptr outside the form.
     TControl* ControlAt(TPoint P) const;
     // The control that mouse messages go to now: the captured one, else the one under the

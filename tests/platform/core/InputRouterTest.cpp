@@ -173,8 +173,10 @@ TEST_F(TRouterFixture, CaptureSendsMovesAndTheReleaseAnywhereWithRelativePositio
     for (const auto& L : Take())
         if (L.starts_with("A ") && !L.ends_with("enter") && !L.ends_with("leave"))
             Mouse.push_back(L);
-    EXPECT_EQ(Mouse, (TLog{"A move 85 65 keys 1", "A move 140 -30 keys 1", "A rdown 140 -30 keys 3",
-                           "A rup 140 -30 keys 1", "A lup -10 -10 keys 0"}));
+    // The release at (0, 0) comes where the pointer was not: the move there comes first.
+    EXPECT_EQ(Mouse,
+              (TLog{"A move 85 65 keys 1", "A move 140 -30 keys 1", "A rdown 140 -30 keys 3",
+                    "A rup 140 -30 keys 1", "A move -10 -10 keys 1", "A lup -10 -10 keys 0"}));
 
     Router.PointerMoved(45, 15);
     EXPECT_EQ(Take(), (TLog{"Form leave", "B enter", "B move 5 5"})) << "no capture any more";
@@ -204,6 +206,23 @@ TEST_F(TRouterFixture, EnterAndLeavePairUpHoweverThePointerJumps) {
                          "P enter", "P leave", "A enter", "A leave", "C enter", "C leave",
                          "Form enter", "Form leave"}));
     EXPECT_EQ(Router.Hovered(), nullptr);
+}
+
+// A backend may report a press or a release where no move took the pointer (a script, a
+// touch); the control there hears of it as a window system tells it: entered, moved over,
+// pressed. A press where the pointer already is brings no move.
+TEST_F(TRouterFixture, APressOrReleaseElsewhereIsPrecededByTheMoveThere) {
+    Router.PointerMoved(12, 12);
+    Take();
+    Press(45, 15);
+    EXPECT_EQ(Take(), (TLog{"A leave", "B enter", "B move 5 5", "B ldown 5 5"}));
+    Release(45, 15);
+    EXPECT_EQ(Take(), (TLog{"B lup 5 5"}));
+    Router.PointerLeft();
+    Take();
+    Clock += 1000;
+    Press(45, 15);
+    EXPECT_EQ(Take(), (TLog{"B enter", "B move 5 5", "B ldown 5 5"})) << "back in the window";
 }
 
 TEST_F(TRouterFixture, EnterAndLeaveFollowThePointerDuringCapture) {

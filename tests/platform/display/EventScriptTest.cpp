@@ -125,12 +125,15 @@ TEST_F(TScriptFixture, ClicksAndDoubleClicksFollowTheVirtualClock) {
          "Form1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnClick\n"
          "Form1 OnMouseUp mbLeft 5 6\nForm1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\n"
          "Form1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"},
+        // A press where the pointer was not is preceded by the move there.
         {"presses at one time are", "down left 5 6\nup left 5 6\ndown left 5 6\nup left 5 6",
-         "Form1 OnMouseDown mbLeft 5 6\nForm1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"
+         "Form1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnClick\n"
+         "Form1 OnMouseUp mbLeft 5 6\n"
          "Form1 OnDblClick\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnMouseUp mbLeft 5 6\n"},
         {"unless the clock moves on",
          "down left 5 6\nup left 5 6\nwait 501\ndown right 5 6\nup right 5 6",
-         "Form1 OnMouseDown mbLeft 5 6\nForm1 OnClick\nForm1 OnMouseUp mbLeft 5 6\n"
+         "Form1 OnMouseMove 5 6\nForm1 OnMouseDown mbLeft 5 6\nForm1 OnClick\n"
+         "Form1 OnMouseUp mbLeft 5 6\n"
          "Form1 OnMouseDown mbRight 5 6\nForm1 OnMouseUp mbRight 5 6\n"},
         {"a label gets its own", "dblclick 60 5",
          "Label1 OnMouseMove 10 5\nLabel1 OnMouseDown mbLeft 10 5\nLabel1 OnClick\n"
