@@ -60,8 +60,8 @@ TControl* TWinControl::Controls(int Index) const {
 }
 
 bool TWinControl::ContainsControl(const TControl* Control) const {
-    return std::find(FControls.begin(), FControls.end(), Control) != FControls.end() ||
-           std::find(FWinControls.begin(), FWinControls.end(), Control) != FWinControls.end();
+    // A control is in its parent's lists exactly while its parent is that parent.
+    return Control && Control->FParent == this;
 }
 
 void TWinControl::InsertControl(TControl* Control) {
@@ -94,11 +94,18 @@ void TWinControl::RemoveControl(TControl* Control) {
     if (Control->Showing())
         if (TCustomForm* Form = ParentForm())
             Form->InvalidateRect(Control->BoundsRect().Offset(FormOrigin().X, FormOrigin().Y));
+    // Both lists, windowed ones (the fewer) first: a control leaving from its destructor no
+    // longer tells its kind. From the back: a parent destroys its children last first, so
+    // freeing a form of thousands does not walk the list for each.
     auto Erase = [Control](std::vector<TControl*>& V) {
-        V.erase(std::remove(V.begin(), V.end(), Control), V.end());
+        auto It = std::find(V.rbegin(), V.rend(), Control);
+        if (It == V.rend())
+            return false;
+        V.erase(std::next(It).base());
+        return true;
     };
-    Erase(FControls);
-    Erase(FWinControls);
+    if (!Erase(FWinControls))
+        Erase(FControls);
     Control->FParent = nullptr;
     ++FRemovals;
 }
