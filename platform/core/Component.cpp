@@ -39,7 +39,11 @@ TComponent* FindLiveComponent(std::intptr_t Address) {
     return LiveComponents().count(C) ? C : nullptr;
 }
 
-TComponent::TComponent(TComponent* AOwner) : FAlive(std::make_shared<bool>(true)) {
+TComponent::TComponent(TComponent* AOwner)
+    : FAlive(std::make_shared<bool>(true)), FSerial([] {
+          static std::uint64_t Last = 0;
+          return ++Last;
+      }()) {
     LiveComponents().insert(this);
     if (AOwner)
         AOwner->InsertComponent(this);

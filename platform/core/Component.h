@@ -53,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<bool> FAlive;
+    std::uint64_t FSerial;
 };
 
 class TComponent : public TPersistent {
@@ -110,6 +111,9 @@ public:
     const std::vector<std::pair<std::string, THandler>>& Handlers() const { return FHandlers; }
 
     std::shared_ptr<bool> AliveFlag() const { return FAlive; }
+    // A number no other component of this process has had: what tells this component from
+    // one made later at the same address.
+    std::uint64_t Serial() const { return FSerial; }
 
 protected:
     // Sent by Destroy first so a descendant can do work while it is still whole.
@@ -131,6 +135,7 @@ private:
     TComponentState FComponentState = 0;
     std::vector<std::pair<std::string, THandler>> FHandlers;
     std::shared_ptr<bool> FAlive;
+    std::uint64_t FSerial;
 };
 
 // The live component at Address, or nullptr when none lives there: for message parameters that

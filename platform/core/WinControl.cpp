@@ -130,35 +130,39 @@ void TWinControl::SendToBack(TControl* Control) {
     Control->Invalidate();
 }
 
-std::vector<TControl*> TWinControl::ChildSnapshot() const {
-    std::vector<TControl*> Snapshot;
+std::vector<TWinControl::TChildEntry> TWinControl::ChildSnapshot() const {
+    std::vector<TChildEntry> Snapshot;
     Snapshot.reserve(FControls.size() + FWinControls.size());
-    Snapshot.insert(Snapshot.end(), FControls.begin(), FControls.end());
-    Snapshot.insert(Snapshot.end(), FWinControls.begin(), FWinControls.end());
+    for (const auto* List : {&FControls, &FWinControls})
+        for (TControl* C : *List)
+            Snapshot.push_back({C, C->Serial()});
     return Snapshot;
 }
 
-bool TWinControl::StillChild(const TControl* C, std::uint64_t RemovalsBefore) const {
+bool TWinControl::StillChild(const TChildEntry& Entry, std::uint64_t RemovalsBefore) const {
     // A receiver may have destroyed or moved siblings (or itself). Every child that goes leaves
     // through RemoveControl, so while nothing has left, the snapshot holds children only; once
-    // something has, an entry counts only if it is a live component that is still a child.
+    // something has, an entry counts only if the component at its address is the very one
+    // taken (another may have been made there since) and still a child.
     if (FRemovals == RemovalsBefore)
         return true;
-    return FindLiveComponent(reinterpret_cast<std::intptr_t>(C)) && C->Parent() == this;
+    const TComponent* Live = FindLiveComponent(
+        reinterpret_cast<std::intptr_t>(static_cast<const TComponent*>(Entry.Control)));
+    return Live && Live->Serial() == Entry.Serial && Entry.Control->Parent() == this;
 }
 
 void TWinControl::SendToChildren(TMessage& Message, bool UntilAnswered) {
-    const std::vector<TControl*> Snapshot = ChildSnapshot();
+    const std::vector<TChildEntry> Snapshot = ChildSnapshot();
     const std::uint64_t Removals = FRemovals;
     TFreeTracker SelfAlive(this);
-    for (TControl* C : Snapshot) {
+    for (const TChildEntry& Entry : Snapshot) {
         if (!SelfAlive)
             return;
-        if (!StillChild(C, Removals))
+        if (!StillChild(Entry, Removals))
             continue;
         if (!UntilAnswered)
             Message.Result = 0;
-        C->WndProc(Message);
+        Entry.Control->WndProc(Message);
         if (UntilAnswered && Message.Result != 0)
             return;
     }

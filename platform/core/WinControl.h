@@ -57,11 +57,15 @@ protected:
 
 private:
     friend class TCustomForm;
+    struct TChildEntry {
+        TControl* Control;
+        std::uint64_t Serial;
+    };
     // The direct children as they are now, graphic ones first.
-    std::vector<TControl*> ChildSnapshot() const;
-    // Whether C, taken in a snapshot when RemoveControl had run RemovalsBefore times, is still
-    // a live child.
-    bool StillChild(const TControl* C, std::uint64_t RemovalsBefore) const;
+    std::vector<TChildEntry> ChildSnapshot() const;
+    // Whether the child of a snapshot taken when RemoveControl had run RemovalsBefore times is
+    // still alive and a child.
+    bool StillChild(const TChildEntry& Entry, std::uint64_t RemovalsBefore) const;
     // Hands Message to the children of a snapshot that are still children, until one answers
     // (UntilAnswered) or with Result cleared for each.
     void SendToChildren(TMessage& Message, bool UntilAnswered);

@@ -75,6 +75,16 @@ int HexValue(char C) {
     return -1;
 }
 
+// The surrogate halves written as three-byte sequences (ED A0..BF xx) in S.
+std::size_t SurrogateHalves(std::string_view S) {
+    std::size_t N = 0;
+    for (std::size_t I = 0; I + 1 < S.size(); ++I)
+        if (static_cast<unsigned char>(S[I]) == 0xED &&
+            static_cast<unsigned char>(S[I + 1]) >= 0xA0)
+            ++N;
+    return N;
+}
+
 std::string CharName(char C) {
     auto U = static_cast<unsigned char>(C);
     if (U >= 0x20 && U < 0x7F)
@@ -412,9 +422,11 @@ void TFormParser::ReadHexNumber() {
 void TFormParser::ReadString() {
     std::vector<char16_t> Units;
     // What the string will at least take in UTF-8: pieces keep their size or grow (a stray
-    // byte becomes a two- or three-byte character), a character code takes its own size and
-    // half of a surrogate pair two bytes. Refusing on this bound never refuses a string within
-    // the limit and stops a runaway one early; the exact size is checked at the end.
+    // byte becomes a two- or three-byte character), except that half of a surrogate pair,
+    // written as three bytes or as a character code, may end up as two bytes of the pair's
+    // four; any other character code takes its own size. Refusing on this bound never refuses
+    // a string within the limit and stops a runaway one early; the exact size is checked at
+    // the end.
     std::size_t Bytes = 0;
     auto Check = [&] {
         if (Bytes > FLimits.MaxStringBytes)
@@ -444,7 +456,7 @@ void TFormParser::ReadString() {
             }
             Piece.append(FText.substr(Start, FPos - Start));
             Advance(); // closing quote
-            Bytes += Piece.size();
+            Bytes += Piece.size() - SurrogateHalves(Piece);
             Check();
             // A string of one piece of ASCII is itself: no trip through UTF-16.
             if (Units.empty() && Peek() != '#' && Peek() != '\'' &&

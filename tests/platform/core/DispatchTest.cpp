@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace Rtl;
 
 namespace {
@@ -158,6 +160,43 @@ TEST(Broadcast, SurvivesAReceiverThatDestroysOrMovesItsSiblings) {
     TMessage M2{MSG_PROBE, 0, 0, 0};
     Q->Broadcast(M2);
     EXPECT_EQ(Heard, (std::vector<TListener*>{E}));
+}
+
+// A receiver that frees a sibling and makes something new where it lay: the newcomer is not
+// the sibling the broadcast took in, whatever it is.
+TEST(Broadcast, WhatIsMadeWhereAFreedSiblingLayIsNotTakenForIt) {
+    for (const bool NewcomerIsAChild : {true, false}) {
+        SCOPED_TRACE(NewcomerIsAChild ? "a control on the same parent" : "a plain component");
+        TForm F(nullptr);
+        std::vector<TListener*> Heard;
+        auto* A = new TListener(&F, &Heard);
+        A->SetParent(&F);
+        // The same storage for both, so the newcomer surely gets the freed one's address.
+        alignas(TListener) unsigned char Storage[sizeof(TListener)];
+        auto* B = new (Storage) TListener(nullptr, &Heard);
+        B->SetParent(&F);
+        TComponent* Newcomer = nullptr;
+        A->OnHear = [&] {
+            B->~TListener();
+            if (NewcomerIsAChild) {
+                auto* L = new (Storage) TListener(nullptr, &Heard);
+                L->SetParent(&F);
+                Newcomer = L;
+            } else {
+                Newcomer = new (Storage) TComponent(nullptr);
+            }
+        };
+        TMessage M{MSG_PROBE, 0, 0, 0};
+        F.Broadcast(M);
+        EXPECT_EQ(Heard, (std::vector<TListener*>{A}));
+        ASSERT_EQ(static_cast<void*>(Newcomer), static_cast<void*>(Storage));
+        if (auto* L = dynamic_cast<TListener*>(Newcomer)) {
+            L->SetParent(nullptr);
+            L->~TListener();
+        } else {
+            Newcomer->~TComponent();
+        }
+    }
 }
 
 TEST(ParentFont, FollowsTheParentUntilTheControlGetsItsOwnFont) {

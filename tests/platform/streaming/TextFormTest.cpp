@@ -225,6 +225,13 @@ TEST(TextFormParser, StringLimitCountsCharacterCodesAtTheirSize) {
                                "abcd"},
         {"#233#233#233#233", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
         {"'abcd' + #13#10'ef'", "abcd\r\nef"},
+        // Halves of a pair written as three bytes each, or one of them as a code.
+        {"'\xED\xA0\xBD\xED\xB8\x80"
+         "abcd'",
+         "\xF0\x9F\x98\x80"
+         "abcd"},
+        {"'\xED\xA0\xBD'#$DE00'abcd'", "\xF0\x9F\x98\x80"
+                                       "abcd"},
     };
     for (const auto& [Value, Expected] : Within) {
         SCOPED_TRACE(Value);
