@@ -53,7 +53,6 @@ public:
 
 private:
     std::shared_ptr<bool> FAlive;
-    std::uint64_t FSerial;
 };
 
 class TComponent : public TPersistent {
