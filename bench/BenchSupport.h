@@ -16,6 +16,17 @@ namespace Bench {
 
 using TClock = std::chrono::steady_clock;
 
+// What a benchmark program's main ends with once its benchmarks are registered: reads the
+// command line, runs those it selects, and returns the exit code.
+inline int RunRegistered(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 inline double Nanoseconds(TClock::time_point From, TClock::time_point To) {
     return std::chrono::duration<double, std::nano>(To - From).count();
 }

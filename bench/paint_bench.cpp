@@ -318,10 +318,5 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(2000)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunRegistered(argc, argv);
 }

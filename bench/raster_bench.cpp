@@ -3,6 +3,8 @@
 // brush, at three sizes. Each case reports vs_memcpy: the time of one memcpy of the destination's
 // bytes, measured in the same run, over the time of the operation (1 = as fast as memcpy).
 
+#include "BenchSupport.h"
+
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/Colors.h"
@@ -118,10 +120,5 @@ int main(int argc, char** argv) {
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunRegistered(argc, argv);
 }

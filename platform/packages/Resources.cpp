@@ -4,6 +4,7 @@
 #include "packages/ByteReader.h"
 #include "packages/ModuleAccess.h"
 #include "packages/Modules.h"
+#include "streaming/StreamUtil.h"
 
 #include <cstdio>
 #include <limits>
@@ -314,21 +315,7 @@ std::string Utf16ToUtf8(std::u16string_view Text) {
         } else if (C >= 0xD800 && C <= 0xDFFF) {
             C = 0xFFFD; // a lone surrogate
         }
-        if (C < 0x80) {
-            Out.push_back(char(C));
-        } else if (C < 0x800) {
-            Out.push_back(char(0xC0 | (C >> 6)));
-            Out.push_back(char(0x80 | (C & 0x3F)));
-        } else if (C < 0x10000) {
-            Out.push_back(char(0xE0 | (C >> 12)));
-            Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-            Out.push_back(char(0x80 | (C & 0x3F)));
-        } else {
-            Out.push_back(char(0xF0 | (C >> 18)));
-            Out.push_back(char(0x80 | ((C >> 12) & 0x3F)));
-            Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-            Out.push_back(char(0x80 | (C & 0x3F)));
-        }
+        StreamUtil::AppendUtf8(Out, C);
     }
     return Out;
 }

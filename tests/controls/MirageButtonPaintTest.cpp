@@ -129,6 +129,26 @@ struct TPaintFixture : ::testing::Test {
 
 enum class TLook { Up, Pressed, Exclusive, DisabledDown };
 
+// Brings B to look L; a press is made at (X, Y) of the button.
+void Show(TMirageButton& B, TLook L, int X, int Y) {
+    switch (L) {
+    case TLook::Up:
+        break;
+    case TLook::Pressed:
+        B.MouseDown(TMouseButton::mbLeft, 0, X, Y);
+        break;
+    case TLook::Exclusive:
+        B.SetGroupIndex(1);
+        B.SetDown(true);
+        break;
+    case TLook::DisabledDown:
+        B.SetGroupIndex(1);
+        B.SetDown(true);
+        B.SetEnabled(false);
+        break;
+    }
+}
+
 struct TEdgeCase {
     const char* Name;
     bool Flat;
@@ -175,22 +195,7 @@ TEST_P(MirageButtonEdge, FollowsFlatPointerDesignerAndState) {
     B->SetFlat(C.Flat);
     if (C.Designing)
         B->SetDesigning(true);
-    switch (C.Look) {
-    case TLook::Up:
-        break;
-    case TLook::Pressed:
-        B->MouseDown(TMouseButton::mbLeft, 0, 5, 5);
-        break;
-    case TLook::Exclusive:
-        B->SetGroupIndex(1);
-        B->SetDown(true);
-        break;
-    case TLook::DisabledDown:
-        B->SetGroupIndex(1);
-        B->SetDown(true);
-        B->SetEnabled(false);
-        break;
-    }
+    Show(*B, C.Look, 5, 5);
     F.PaintAll();
     const ButtonState WantState[] = {ButtonState::Up, ButtonState::Pressed, ButtonState::Exclusive,
                                      ButtonState::Disabled};
@@ -368,22 +373,7 @@ TEST_P(MirageButtonCaptionInk, LiesWhereThePositionSays) {
     B->Font().SetColor(clBlack);
     B->Font().SetHeight(C.FontHeight);
     B->SetCaption(C.Caption);
-    switch (C.Look) {
-    case TLook::Up:
-        break;
-    case TLook::Pressed:
-        B->MouseDown(TMouseButton::mbLeft, 0, 1, 1);
-        break;
-    case TLook::Exclusive:
-        B->SetGroupIndex(1);
-        B->SetDown(true);
-        break;
-    case TLook::DisabledDown:
-        B->SetGroupIndex(1);
-        B->SetDown(true);
-        B->SetEnabled(false);
-        break;
-    }
+    Show(*B, C.Look, 1, 1);
     F.PaintAll();
 
     TBitmap Want(C.Width, C.Height);
