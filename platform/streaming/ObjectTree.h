@@ -165,6 +165,7 @@ struct TFormLimits {
     std::size_t MaxObjects = 100000;                   // objects in one file
     std::size_t MaxStringBytes = std::size_t(1) << 24; // one string, in UTF-8 bytes
     std::size_t MaxBinaryBytes = std::size_t(1) << 26; // one binary value
+    std::size_t MaxFileBytes = std::size_t(256) << 20; // the whole file, as read from disk
 };
 
 } // namespace Rtl

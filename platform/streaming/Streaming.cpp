@@ -1,5 +1,7 @@
 #include "streaming/Streaming.h"
 
+#include "base/FileIO.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +19,6 @@ std::string_view AsChars(std::span<const std::uint8_t> B) {
     return {reinterpret_cast<const char*>(B.data()), B.size()};
 }
 
-struct TFileCloser {
-    void operator()(std::FILE* F) const { std::fclose(F); }
-};
-
 } // namespace
 
 TFormEncoding DetectEncoding(std::span<const std::uint8_t> Bytes) {
@@ -37,27 +35,12 @@ TFormEncoding DetectEncoding(std::string_view Bytes) {
     return DetectEncoding(AsBytes(Bytes));
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& Path) {
-    std::unique_ptr<std::FILE, TFileCloser> F(std::fopen(Path.c_str(), "rb"));
-    if (!F)
-        throw EReadError("cannot open " + Path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> Bytes;
-    std::uint8_t Buf[65536];
-    std::size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, F.get())) > 0)
-        Bytes.insert(Bytes.end(), Buf, Buf + N);
-    if (std::ferror(F.get()))
-        throw EReadError("cannot read " + Path + ": " + std::strerror(errno));
-    return Bytes;
+std::vector<std::uint8_t> ReadFileBytes(const std::string& Path, std::size_t MaxBytes) {
+    return ReadFileBounded(Path, MaxBytes);
 }
 
 void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
-    std::unique_ptr<std::FILE, TFileCloser> F(std::fopen(Path.c_str(), "wb"));
-    if (!F)
-        throw EWriteError("cannot create " + Path + ": " + std::strerror(errno));
-    if (std::fwrite(Bytes.data(), 1, Bytes.size(), F.get()) != Bytes.size() ||
-        std::fflush(F.get()) != 0)
-        throw EWriteError("cannot write " + Path + ": " + std::strerror(errno));
+    WriteFileAtomic(Path, Bytes);
 }
 
 TFormObject ParseForm(std::span<const std::uint8_t> Bytes, const std::string& FileName,
@@ -68,7 +51,7 @@ TFormObject ParseForm(std::span<const std::uint8_t> Bytes, const std::string& Fi
 }
 
 TFormObject ParseFormFile(const std::string& Path, const TFormLimits& Limits) {
-    return ParseForm(ReadFileBytes(Path), Path, Limits);
+    return ParseForm(ReadFileBytes(Path, Limits.MaxFileBytes), Path, Limits);
 }
 
 std::vector<std::uint8_t> FormTreeToBytes(const TFormObject& Tree, TFormEncoding Encoding) {
@@ -101,7 +84,8 @@ void ConvertFormFile(const std::string& InPath, const std::string& OutPath, TFor
 TComponent* ReadFormFile(const std::string& Path, TComponent* Owner, TFormReadOptions Options) {
     if (Options.FileName.empty())
         Options.FileName = Path;
-    return ReadComponentTree(ParseForm(ReadFileBytes(Path), Options.FileName, Options.Limits),
+    return ReadComponentTree(ParseForm(ReadFileBytes(Path, Options.Limits.MaxFileBytes),
+                                       Options.FileName, Options.Limits),
                              Owner, Options);
 }
 
@@ -118,7 +102,9 @@ TComponent* ReadFormFromBytes(std::span<const std::uint8_t> Bytes, TComponent* O
 void ReadFormFileInto(TComponent& Root, const std::string& Path, TFormReadOptions Options) {
     if (Options.FileName.empty())
         Options.FileName = Path;
-    ReadComponentTreeInto(Root, ParseForm(ReadFileBytes(Path), Options.FileName, Options.Limits),
+    ReadComponentTreeInto(Root,
+                          ParseForm(ReadFileBytes(Path, Options.Limits.MaxFileBytes),
+                                    Options.FileName, Options.Limits),
                           Options);
 }
 

@@ -12,6 +12,7 @@
 // message begins with the file and the place ("main.dfm:12:5: ..."). A failed read leaves
 // nothing half-built behind.
 
+#include "base/FileIO.h"
 #include "core/Component.h"
 #include "streaming/BinaryForm.h"
 #include "streaming/FormReader.h"
@@ -34,9 +35,12 @@ enum class TFormEncoding : std::uint8_t { Text, Binary };
 TFormEncoding DetectEncoding(std::span<const std::uint8_t> Bytes);
 TFormEncoding DetectEncoding(std::string_view Bytes);
 
-// The whole file; EReadError ("cannot open ...") when it cannot be read.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& Path);
-// Writes the whole file; EWriteError when it cannot.
+// The whole file, through the bounded reader; EReadError ("cannot open ...", or larger than
+// MaxBytes) when it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& Path,
+                                        std::size_t MaxBytes = DefaultMaxFileBytes);
+// Writes the whole file beside its target and renames it into place; EWriteError when it cannot,
+// and then the old file is as it was.
 void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes);
 
 // The tree of a form file in either encoding.
