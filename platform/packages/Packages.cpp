@@ -1,16 +1,27 @@
 #include "packages/Packages.h"
 
+#include "base/FileIO.h"
 #include "base/TypInfo.h"
+#include "packages/ElfImage.h"
 #include "packages/ModuleAccess.h"
 #include "packages/Palette.h"
 
 #include <dlfcn.h>
 #include <link.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace Rtl {
 
@@ -77,7 +88,109 @@ template <class Proc> Proc AsProc(void* P) {
     return reinterpret_cast<Proc>(reinterpret_cast<std::uintptr_t>(P));
 }
 
+// The largest package file the loader checks; larger ones are refused before they are read.
+constexpr std::size_t MaxPackageFileBytes = DefaultMaxFileBytes;
+
+// Refuses (with the reason, for EPackageError) a file that the dynamic loader would map past its
+// end or cannot take as a library. The file may still change between this check and dlopen;
+// the check is there for files damaged at rest (a copy or a download cut short), not for a file
+// that someone rewrites while it is being loaded.
+std::string LibraryFileFault(const std::string& Path) {
+    struct stat St {};
+    if (::stat(Path.c_str(), &St) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(St.st_mode))
+        return "not a regular file";
+    if (static_cast<std::uintmax_t>(St.st_size) > MaxPackageFileBytes)
+        return "larger than the limit of " + std::to_string(MaxPackageFileBytes >> 20) +
+               " MiB for a package";
+    std::vector<std::uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBounded(Path, MaxPackageFileBytes);
+    } catch (const EReadError& E) {
+        return E.what();
+    }
+    return ElfLibraryFault(Bytes);
+}
+
+// What the process writes when a package's initialisation ends it (see
+// ReportPackageEndingTheProcess): the line for the package being initialised, or null.
+std::atomic<bool> GReporting{false};
+std::string GReportProgram;
+std::atomic<const char*> GInitialisingLine{nullptr};
+struct sigaction GPreviousAbortAction {};
+
+// Async-signal-safe: write(2) only, errno kept.
+void WriteInitialisingLine() noexcept {
+    const char* Line = GInitialisingLine.exchange(nullptr);
+    if (!Line)
+        return;
+    int SavedErrno = errno;
+    std::size_t Left = 0;
+    while (Line[Left])
+        ++Left;
+    while (Left > 0) {
+        ssize_t N = ::write(STDERR_FILENO, Line, Left);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            break;
+        Line += N;
+        Left -= static_cast<std::size_t>(N);
+    }
+    errno = SavedErrno;
+}
+
+void OnExitDuringInitialisation() {
+    WriteInitialisingLine();
+}
+
+void OnAbortDuringInitialisation(int Signal) {
+    WriteInitialisingLine();
+    // The process ends as it would have without this handler.
+    ::sigaction(SIGABRT, &GPreviousAbortAction, nullptr);
+    ::raise(Signal);
+}
+
+// Names Path as the package being initialised while it lives (loads nest: the outer package's
+// name comes back afterwards).
+class TInitialisingPackage {
+public:
+    explicit TInitialisingPackage(const std::string& Path) {
+        if (!GReporting.load())
+            return;
+        FLine = GReportProgram + ": the package " + Path +
+                " ended the process during its initialisation\n";
+        FOuter = GInitialisingLine.exchange(FLine.c_str());
+        FActive = true;
+    }
+    ~TInitialisingPackage() {
+        if (FActive)
+            GInitialisingLine.store(FOuter);
+    }
+    TInitialisingPackage(const TInitialisingPackage&) = delete;
+    TInitialisingPackage& operator=(const TInitialisingPackage&) = delete;
+
+private:
+    std::string FLine;
+    const char* FOuter = nullptr;
+    bool FActive = false;
+};
+
 } // namespace
+
+void ReportPackageEndingTheProcess(std::string_view Program) {
+    if (GReporting.load())
+        return;
+    GReportProgram = std::string(Program);
+    std::atexit(OnExitDuringInitialisation);
+    std::at_quick_exit(OnExitDuringInitialisation);
+    struct sigaction Action {};
+    Action.sa_handler = OnAbortDuringInitialisation;
+    sigemptyset(&Action.sa_mask);
+    ::sigaction(SIGABRT, &Action, &GPreviousAbortAction);
+    GReporting.store(true);
+}
 
 const TModule* RegisteringModule() {
     return GRegistering;
@@ -148,6 +261,13 @@ std::string UnitRegisterSymbol(std::string_view Unit) {
 
 const TModule& LoadPackage(const std::string& Path, TPackageLoadMode Mode) {
     auto Fail = [&](const std::string& Why) { return EPackageError(Path + ": " + Why); };
+    // A bare name is found by the dynamic loader in its search path, not here.
+    if (Path.find('/') != std::string::npos)
+        if (std::string Fault = LibraryFileFault(Path); !Fault.empty())
+            throw Fail("cannot load the library: " + Fault);
+    // From here until the load is done or undone, the package's own code may run: its static
+    // constructors in dlopen, its units in Initialize, its destructors in dlclose.
+    TInitialisingPackage Initialising(Path);
     dlerror();
     void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!Handle) {

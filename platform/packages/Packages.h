@@ -17,6 +17,9 @@
 // one by the design host), the packages it requires (each must be loaded; the runtime always is).
 // Every failure raises EPackageError with the library's path and the reason and leaves nothing
 // loaded: the library is closed again and the module list and the class registry are as before.
+// Before the system's dynamic loader sees a library given by a path, LoadPackage reads the file
+// and refuses one that is not a 64-bit shared library of this machine or that is cut short (a
+// table, a segment or a section past its end), which the dynamic loader would map blindly.
 
 #include "packages/Modules.h"
 
@@ -67,6 +70,15 @@ using TGetPackageUnitsProc = const TPackageUnits* (*)();
 
 // The exported name of Unit's Register procedure: "_ZN8MiraCtrl8RegisterEv" for MiraCtrl.
 std::string UnitRegisterSymbol(std::string_view Unit);
+
+// A package whose initialisation ends the process (its code calls exit, quick_exit or abort)
+// would end its host without a word. Once a host has called this, the process then writes
+//   PROGRAM: the package PATH ended the process during its initialisation
+// to the standard error as it ends. It installs handlers for the whole process (atexit,
+// at_quick_exit and SIGABRT, which afterwards ends the process as the handler before it would),
+// so the loader does not do it by itself: the host asks, once. Later calls do nothing. An _exit
+// or a signal other than SIGABRT goes unreported.
+void ReportPackageEndingTheProcess(std::string_view Program);
 
 // Opens, checks and initialises a package (see above).
 const TModule& LoadPackage(const std::string& Path,

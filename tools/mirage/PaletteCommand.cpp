@@ -118,8 +118,10 @@ void SetPackagePath(const std::string& Path) {
 }
 
 const TModule& LoadControlsPackage() {
-    if (!GControls)
+    if (!GControls) {
+        ReportPackageEndingTheProcess("mirage");
         GControls = &LoadDesignPackage(GPackagePath.empty() ? DefaultPackagePath() : GPackagePath);
+    }
     return *GControls;
 }
 

@@ -3,6 +3,8 @@
 //   PKG_STARTUP       the start-up unit (with resources when the library has a script)
 //   PKG_ENTRY_POINTS  Initialize, Finalize and GetPackageUnits over a table of logging units
 //   PKG_FAIL_INIT     a unit in the table that cannot be initialised
+//   PKG_EXIT_INIT     an Initialize that ends the process with exit(3)
+//   PKG_ABORT_INIT    ... with abort()
 //   PKG_REGISTER      the unit PkgWidgets with a Register that puts TPkgWidget on "Testing"
 //   PKG_REGISTER_DUP  ... and then registers a class named TLabel, which the runtime has
 
@@ -16,6 +18,7 @@
 #include "packages/SysInit.h"
 #endif
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -51,6 +54,11 @@ const Rtl::TPackageUnits UnitTable{std::size(Units), Units};
 extern "C" {
 
 void Initialize() {
+#if defined(PKG_EXIT_INIT)
+    std::exit(3);
+#elif defined(PKG_ABORT_INIT)
+    std::abort();
+#endif
     Rtl::InitializePackage(UnitTable);
 }
 
