@@ -5,6 +5,7 @@
 
 #include "PackageLog.h"
 
+#include "base/FileIO.h"
 #include "base/TypInfo.h"
 #include "controls/MiraCtrl.h"
 #include "core/Component.h"
@@ -12,8 +13,11 @@
 #include "packages/Palette.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -370,6 +374,235 @@ TEST_F(PackageLoader, RegisterComponentsCallsAreEachAllOrNothing) {
     RegisterPackage(Widgets);
     ASSERT_NE(FindPalettePage("Testing"), nullptr);
     EXPECT_EQ(FindPalettePage("Testing")->Items[0].Module, &Widgets);
+}
+
+// Damaged copies of the package Mirage: the dynamic loader maps a library without checking it
+// against the file's size, and a copy cut short ended the process with SIGBUS when touched.
+using TBytes = std::vector<std::uint8_t>;
+
+template <class T> T Get(const TBytes& B, std::size_t At) {
+    T V;
+    std::memcpy(&V, B.data() + At, sizeof V);
+    return V;
+}
+
+template <class T> void Put(TBytes& B, std::size_t At, T V) {
+    std::memcpy(B.data() + At, &V, sizeof V);
+}
+
+Elf64_Ehdr Header(const TBytes& B) {
+    return Get<Elf64_Ehdr>(B, 0);
+}
+
+// The offset of the program header of the N-th loadable segment.
+std::size_t LoadHeader(const TBytes& B, int N) {
+    const Elf64_Ehdr H = Header(B);
+    for (unsigned I = 0; I < H.e_phnum; ++I) {
+        std::size_t At = H.e_phoff + I * sizeof(Elf64_Phdr);
+        if (Get<Elf64_Phdr>(B, At).p_type == PT_LOAD && N-- == 0)
+            return At;
+    }
+    throw std::runtime_error("the package has too few loadable segments");
+}
+
+void CutAt(TBytes& B, std::size_t Size) {
+    B.resize(Size);
+}
+
+struct TDamage {
+    const char* Name;
+    std::function<void(TBytes&)> Apply;
+    const char* Message;
+};
+
+void PrintTo(const TDamage& D, std::ostream* Os) {
+    *Os << D.Name;
+}
+
+class DamagedPackage : public PackageLoader, public testing::WithParamInterface<TDamage> {
+protected:
+    // A copy of the package Mirage with the damage done, under the build tree.
+    static std::string Copy(const std::string& Name, const std::function<void(TBytes&)>& Apply) {
+        TBytes Bytes = ReadFileBounded(MiragePackage);
+        Apply(Bytes);
+        std::string Path = std::string(MIRAGE_BINARY_DIR) + "/tests/damaged-packages-" + Name;
+        WriteFileAtomic(Path, Bytes);
+        return Path;
+    }
+};
+
+TEST_P(DamagedPackage, IsRefusedBeforeTheDynamicLoaderMapsIt) {
+    const TDamage& D = GetParam();
+    const std::string Path = Copy(D.Name, D.Apply);
+    for (TPackageLoadMode Mode : {TPackageLoadMode::DesignTime, TPackageLoadMode::RunTime}) {
+        try {
+            LoadPackage(Path, Mode);
+            ADD_FAILURE() << "loaded";
+        } catch (const EPackageError& E) {
+            std::string What = E.what();
+            EXPECT_EQ(What.rfind(Path + ": cannot load the library: ", 0), 0u) << What;
+            EXPECT_NE(What.find(D.Message), std::string::npos) << What;
+        }
+    }
+    EXPECT_TRUE(TState() == FBefore);
+    void* H = dlopen(Path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(H, nullptr) << "the dynamic loader never saw the copy";
+    if (H)
+        dlclose(H);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPackage,
+    testing::Values(
+        TDamage{"Empty", [](TBytes& B) { CutAt(B, 0); }, "the file is empty"},
+        TDamage{"CutInTheMagic", [](TBytes& B) { CutAt(B, 3); },
+                "the file ends inside its ELF header (3 of 64 bytes)"},
+        TDamage{"CutInTheElfHeader", [](TBytes& B) { CutAt(B, 40); },
+                "the file ends inside its ELF header (40 of 64 bytes)"},
+        TDamage{"CutInTheProgramHeaders",
+                [](TBytes& B) { CutAt(B, Header(B).e_phoff + sizeof(Elf64_Phdr) + 7); },
+                "the file ends before its program header table"},
+        TDamage{"CutInTheCodeSegment",
+                [](TBytes& B) {
+                    auto P = Get<Elf64_Phdr>(B, LoadHeader(B, 1));
+                    CutAt(B, P.p_offset + P.p_filesz / 2);
+                },
+                "loadable segment 1 ("},
+        TDamage{"CutOneByteShortOfTheLastSegment",
+                [](TBytes& B) {
+                    std::size_t End = 0;
+                    for (int I = 0;; ++I) {
+                        try {
+                            auto P = Get<Elf64_Phdr>(B, LoadHeader(B, I));
+                            End = std::max<std::size_t>(End, P.p_offset + P.p_filesz);
+                        } catch (const std::runtime_error&) {
+                            break;
+                        }
+                    }
+                    CutAt(B, End - 1);
+                },
+                "lies past the end of the file"},
+        TDamage{"CutOneByteShort", [](TBytes& B) { CutAt(B, B.size() - 1); },
+                "the file ends before its section header table"},
+        TDamage{"SegmentPastTheEnd",
+                [](TBytes& B) {
+                    std::size_t At = LoadHeader(B, 2);
+                    Put(B, At + offsetof(Elf64_Phdr, p_offset), Elf64_Off(B.size()));
+                },
+                "loadable segment 2 ("},
+        TDamage{"SectionPastTheEnd",
+                [](TBytes& B) {
+                    const Elf64_Ehdr H = Header(B);
+                    Put(B, H.e_shoff + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset),
+                        Elf64_Off(B.size() - 1));
+                },
+                "section 1 ("},
+        TDamage{"WrongMagic", [](TBytes& B) { B[1] = 'X'; }, "no ELF magic number"},
+        TDamage{"ThirtyTwoBit", [](TBytes& B) { B[EI_CLASS] = ELFCLASS32; },
+                "not a 64-bit library (ELF class 1)"},
+        TDamage{"BigEndian", [](TBytes& B) { B[EI_DATA] = ELFDATA2MSB; },
+                "not a little-endian library (ELF data encoding 2)"},
+        TDamage{"UnknownVersion",
+                [](TBytes& B) { Put(B, offsetof(Elf64_Ehdr, e_version), Elf64_Word(2)); },
+                "unknown ELF version 2"},
+        TDamage{"AProgram",
+                [](TBytes& B) { Put(B, offsetof(Elf64_Ehdr, e_type), Elf64_Half(ET_EXEC)); },
+                "not a shared library (ELF type 2)"},
+        TDamage{"AnotherMachine",
+                [](TBytes& B) { Put(B, offsetof(Elf64_Ehdr, e_machine), Elf64_Half(EM_SPARC)); },
+                "built for another machine (ELF machine 2,"},
+        TDamage{"ProgramHeaderEntrySize",
+                [](TBytes& B) { Put(B, offsetof(Elf64_Ehdr, e_phentsize), Elf64_Half(32)); },
+                "program header table entries of 32 bytes"},
+        TDamage{"NoProgramHeaders",
+                [](TBytes& B) { Put(B, offsetof(Elf64_Ehdr, e_phnum), Elf64_Half(0)); },
+                "no program headers"},
+        TDamage{"ProgramHeadersPastTheEnd",
+                [](TBytes& B) {
+                    Put(B, offsetof(Elf64_Ehdr, e_phoff), Elf64_Off(0xFFFFFFFFFFFFFF00u));
+                },
+                "the file ends before its program header table"},
+        TDamage{"NoLoadableSegment",
+                [](TBytes& B) {
+                    const Elf64_Ehdr H = Header(B);
+                    for (unsigned I = 0; I < H.e_phnum; ++I) {
+                        std::size_t At = H.e_phoff + I * sizeof(Elf64_Phdr);
+                        if (Get<Elf64_Phdr>(B, At).p_type == PT_LOAD)
+                            Put(B, At + offsetof(Elf64_Phdr, p_type), Elf64_Word(PT_NULL));
+                    }
+                },
+                "no loadable segment"},
+        TDamage{"SegmentLargerInTheFile",
+                [](TBytes& B) {
+                    std::size_t At = LoadHeader(B, 0);
+                    auto P = Get<Elf64_Phdr>(B, At);
+                    Put(B, At + offsetof(Elf64_Phdr, p_memsz), P.p_filesz - 1);
+                },
+                "holds more bytes in the file"},
+        TDamage{"SectionTablePastTheEnd",
+                [](TBytes& B) {
+                    Put(B, offsetof(Elf64_Ehdr, e_shnum), Elf64_Half(Header(B).e_shnum + 1));
+                },
+                "the file ends before its section header table"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(DamagedPackage, CopyWithoutSectionTableLoads) {
+    // The dynamic loader needs no section headers; a library stripped of them is sound.
+    const std::string Path = Copy("NoSectionTable", [](TBytes& B) {
+        const Elf64_Ehdr H = Header(B);
+        CutAt(B, H.e_shoff);
+        Put(B, offsetof(Elf64_Ehdr, e_shoff), Elf64_Off(0));
+        Put(B, offsetof(Elf64_Ehdr, e_shnum), Elf64_Half(0));
+        Put(B, offsetof(Elf64_Ehdr, e_shstrndx), Elf64_Half(0));
+    });
+    const TModule& M = Load(Path, TPackageLoadMode::DesignTime);
+    EXPECT_EQ(M.Name(), "Mirage");
+    EXPECT_EQ(M.Path(), Path);
+}
+
+// A package whose Initialize ends the process: the host that asked for it is told which.
+using PackageEndingTheProcess = PackageLoader;
+
+TEST_F(PackageEndingTheProcess, IsNamedWhenItExits) {
+    const std::string Path = TestPackage("exitinit");
+    EXPECT_EXIT(
+        {
+            ReportPackageEndingTheProcess("mirage_tests");
+            LoadPackage(Path, RunTime);
+        },
+        testing::ExitedWithCode(3),
+        "^mirage_tests: the package " + Path + " ended the process during its initialisation\n$");
+}
+
+TEST_F(PackageEndingTheProcess, IsNamedWhenItAborts) {
+    const std::string Path = TestPackage("abortinit");
+    EXPECT_EXIT(
+        {
+            ReportPackageEndingTheProcess("mirage_tests");
+            LoadPackage(Path, Design);
+        },
+        testing::KilledBySignal(SIGABRT),
+        "^mirage_tests: the package " + Path + " ended the process during its initialisation\n$");
+}
+
+TEST_F(PackageEndingTheProcess, IsNotNamedUnlessTheHostAsks) {
+    EXPECT_EXIT(LoadPackage(TestPackage("exitinit"), RunTime), testing::ExitedWithCode(3),
+                testing::Eq(std::string()));
+}
+
+TEST_F(PackageEndingTheProcess, ExitAfterALoadNamesNoPackage) {
+    // A package that loaded (or was refused) is no longer being initialised.
+    EXPECT_EXIT(
+        {
+            ReportPackageEndingTheProcess("mirage_tests");
+            Load(MiragePackage, Design);
+            try {
+                LoadPackage(TestPackage("failinit"), RunTime);
+            } catch (const EPackageError&) {
+            }
+            std::exit(4);
+        },
+        testing::ExitedWithCode(4), testing::Eq(std::string()));
 }
 
 } // namespace
