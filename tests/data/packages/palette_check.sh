@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # palette_check.sh MIRAGE TEST_PACKAGE_DIR OUTDIR: the design host's view of the package Mirage,
-# as `mirage palette` prints it, its palette bitmaps as PNG files, and a refused package.
+# as `mirage palette` prints it, its palette bitmaps as PNG files, refused packages and packages
+# that end the process during their initialisation.
 set -uo pipefail
 MIRAGE="$1"
 PACKAGES="$2"
@@ -38,9 +39,27 @@ done
 check "a run-time-only package is refused with exit 1" [ $? -eq 1 ]
 check "the refusal names the reason" grep -qF "the design host does not load it" "$OUT/refused.txt"
 
+# A package cut short is refused before the dynamic loader maps it (it ended the host with SIGBUS).
+head -c 5000 "$PACKAGES/pkg_widgets.so" >"$OUT/pkg_cut.so"
+"$MIRAGE" palette --package "$OUT/pkg_cut.so" >"$OUT/cut.txt" 2>&1
+check "a package cut short is refused with exit 1" [ $? -eq 1 ]
+check "the refusal names the file" grep -qF "$OUT/pkg_cut.so: cannot load the library: " "$OUT/cut.txt"
+
+# A package whose initialisation ends the process: the host says which one it was.
+"$MIRAGE" palette --package "$PACKAGES/pkg_exitinit.so" >"$OUT/exit.txt" 2>&1
+check "the package's exit code is the host's" [ $? -eq 3 ]
+check "the exit names the package" grep -qxF \
+  "mirage: the package $PACKAGES/pkg_exitinit.so ended the process during its initialisation" \
+  "$OUT/exit.txt"
+(ulimit -c 0; exec "$MIRAGE" palette --package "$PACKAGES/pkg_abortinit.so") >"$OUT/abort.txt" 2>&1
+check "the package's abort ends the host with SIGABRT" [ $? -eq 134 ]
+check "the abort names the package" grep -qxF \
+  "mirage: the package $PACKAGES/pkg_abortinit.so ended the process during its initialisation" \
+  "$OUT/abort.txt"
+
 if [ "$fail" -ne 0 ]; then
   echo "--- mirage palette printed:"
-  cat "$OUT/palette.txt" "$OUT/refused.txt"
+  cat "$OUT/palette.txt" "$OUT/refused.txt" "$OUT/cut.txt" "$OUT/exit.txt" "$OUT/abort.txt"
   exit 1
 fi
-echo "mirage palette: the page, the package, its bitmaps and a refusal as expected"
+echo "mirage palette: the page, the package, its bitmaps, refusals and ended processes as expected"
