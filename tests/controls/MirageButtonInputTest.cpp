@@ -6,6 +6,7 @@
 #include "core/Forms.h"
 #include "display/EventScript.h"
 #include "display/HeadlessBackend.h"
+#include "stdctrls/Shape.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,34 @@ TEST_F(TButtonInput, EnablingAFlatButtonThePointerLeftWhileDisabledDropsItsHotLo
     EXPECT_FALSE(Btn->MouseInside());
     EXPECT_EQ(Invalidates(), 1) << "the leave it sent itself";
     EXPECT_EQ(Repaints(), 1) << "the change of Enabled";
+}
+
+TEST_F(TButtonInput, AfterAReleaseTheHoverIsLookedUpWithDisabledControlsOnTopCounted) {
+    // A disabled control over the right half of the button hides that half from the pointer.
+    auto* Cover = new TShape(Form.get());
+    Cover->SetBounds(30, 10, 20, 20);
+    Cover->SetEnabled(false);
+    Cover->SetParent(Form.get());
+    Btn->SetFlat(true);
+    Trace();
+    Move(5, 5);
+    Press(5, 5);
+    Move(30, 5);
+    Release(30, 5);
+    EXPECT_EQ(Events().back(), "MirageButton1 OnClick") << "released over the button's area";
+    EXPECT_FALSE(Btn->MouseInside()) << "but the pointer is over the control on top";
+}
+
+TEST_F(TButtonInput, APushButtonMadePlainDuringAPressForgetsItsHoverAtTheRelease) {
+    Btn->SetFlat(true);
+    Move(5, 5);
+    Press(5, 5);
+    ASSERT_TRUE(Btn->MouseInside());
+    Btn->SetFlat(false); // from here on nothing tracks the pointer for it
+    Move(50, 5);
+    Release(50, 5);
+    EXPECT_FALSE(Btn->MouseInside());
+    Btn->SetFlat(true);
+    H.Paint();
+    EXPECT_FALSE(Btn->MouseInside()) << "no hot look with the pointer elsewhere";
 }
