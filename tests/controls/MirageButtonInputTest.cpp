@@ -6,10 +6,12 @@
 #include "core/Forms.h"
 #include "display/EventScript.h"
 #include "display/HeadlessBackend.h"
+#include "stdctrls/Shape.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 
 using namespace Rtl;
@@ -272,4 +274,124 @@ TEST_F(TButtonInput, AButtonDestroyedByItsOwnOnClickLeavesTheRouterWhole) {
     H.Move(16, 16);
     H.Paint();
     EXPECT_EQ(H.Router().Hovered(), Form.get());
+}
+
+TEST_F(TButtonInput, AReleaseOutsideClicksNothingAndPaintsByTheButtonsKind) {
+    struct {
+        const char* Name;
+        int GroupIndex;
+        bool Down, Flat;
+        ButtonState WantState;
+        int WantInvalidates, WantRepaints;
+    } const Cases[] = {
+        // The moves have shown Up already: the release itself asks for nothing.
+        {"push button", 0, false, false, ButtonState::Up, 0, 0},
+        // Grouped: repainted at once, in its down look if it is down.
+        {"grouped, up", 1, false, false, ButtonState::Up, 0, 1},
+        {"grouped, down", 1, true, false, ButtonState::Exclusive, 0, 1},
+        // The hot look held through the press is dropped once the pointer is found outside.
+        {"grouped, flat", 1, false, true, ButtonState::Up, 1, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Btn->SetGroupIndex(C.GroupIndex);
+        Btn->SetDown(C.Down);
+        Btn->SetFlat(C.Flat);
+        Move(5, 5);
+        Press(5, 5);
+        Move(50, 5);
+        H.Paint();
+        Btn->ResetPaintCounts();
+        Events();
+        Release(50, 5);
+        EXPECT_EQ(Events(), (TLines{"MirageButton1 OnMouseUp mbLeft 50 5"}));
+        EXPECT_EQ(Btn->State(), C.WantState);
+        EXPECT_EQ(Btn->Down(), C.Down);
+        EXPECT_FALSE(Btn->Tracking());
+        EXPECT_FALSE(Btn->MouseInside());
+        EXPECT_EQ(Invalidates(), C.WantInvalidates);
+        EXPECT_EQ(Repaints(), C.WantRepaints);
+        // The next case starts from a fresh button.
+        H.Advance(1000);
+        delete Btn;
+        Btn = AddButton("MirageButton1", 10);
+        Trace();
+    }
+}
+
+TEST_F(TButtonInput, AClickOnTheDownMemberRaisesItOnlyWhenAllowAllUp) {
+    for (bool Allow : {true, false}) {
+        SCOPED_TRACE(Allow ? "AllowAllUp" : "not AllowAllUp");
+        Btn->SetGroupIndex(1);
+        Btn->SetAllowAllUp(Allow);
+        Btn->SetDown(true);
+        std::optional<bool> DownInClick;
+        Form->RegisterHandler("Button1Click",
+                              [&](TObject*, const TEventArgs&) { DownInClick = Btn->Down(); });
+        Btn->ClassInfo().FindProperty("OnClick")->SetEvent(*Btn, "Button1Click",
+                                                           *Form->FindHandler("Button1Click"));
+        Trace();
+        H.Click(15, 15);
+        EXPECT_EQ(DownInClick, std::optional<bool>(!Allow)) << "OnClick sees the new Down";
+        EXPECT_EQ(Btn->Down(), !Allow);
+        EXPECT_EQ(Btn->State(), Allow ? ButtonState::Up : ButtonState::Exclusive);
+        EXPECT_EQ(Repaints(), 1) << "painted once, at once: raised by SetDown, or kept down";
+        EXPECT_EQ(Invalidates(), 0);
+        H.Advance(1000);
+        delete Btn;
+        Btn = AddButton("MirageButton1", 10);
+    }
+}
+
+TEST_F(TButtonInput, AnInvisibleButtonsAcceleratorStillClicks) {
+    Btn->SetCaption("&Go");
+    Btn->SetVisible(false);
+    Trace();
+    EXPECT_TRUE(H.Key(U'g', ssAlt));
+    EXPECT_EQ(Events(), (TLines{"MirageButton1 OnClick"}));
+    EXPECT_EQ(Invalidates() + Repaints(), 0);
+}
+
+TEST_F(TButtonInput, EnablingAFlatButtonThePointerLeftWhileDisabledDropsItsHotLook) {
+    Btn->SetFlat(true);
+    Move(5, 5);
+    ASSERT_TRUE(Btn->MouseInside());
+    Btn->SetEnabled(false);
+    Move(80, 50); // the leave reaches a disabled button, which keeps its flag
+    ASSERT_TRUE(Btn->MouseInside());
+    Btn->ResetPaintCounts();
+    Btn->SetEnabled(true);
+    EXPECT_FALSE(Btn->MouseInside());
+    EXPECT_EQ(Invalidates(), 1) << "the leave it sent itself";
+    EXPECT_EQ(Repaints(), 1) << "the change of Enabled";
+}
+
+TEST_F(TButtonInput, AfterAReleaseTheHoverIsLookedUpWithDisabledControlsOnTopCounted) {
+    // A disabled control over the right half of the button hides that half from the pointer.
+    auto* Cover = new TShape(Form.get());
+    Cover->SetBounds(30, 10, 20, 20);
+    Cover->SetEnabled(false);
+    Cover->SetParent(Form.get());
+    Btn->SetFlat(true);
+    Trace();
+    Move(5, 5);
+    Press(5, 5);
+    Move(30, 5);
+    Release(30, 5);
+    EXPECT_EQ(Events().back(), "MirageButton1 OnClick") << "released over the button's area";
+    EXPECT_FALSE(Btn->MouseInside()) << "but the pointer is over the control on top";
+}
+
+TEST_F(TButtonInput, APushButtonMadePlainDuringAPressForgetsItsHoverAtTheRelease) {
+    Btn->SetFlat(true);
+    Move(5, 5);
+    Press(5, 5);
+    ASSERT_TRUE(Btn->MouseInside());
+    Btn->SetFlat(false); // from here on nothing tracks the pointer for it
+    Move(50, 5);
+    Release(50, 5);
+    EXPECT_FALSE(Btn->MouseInside());
+    Btn->SetFlat(true);
+    H.Paint();
+    EXPECT_FALSE(Btn->MouseInside()) << "no hot look with the pointer elsewhere";
 }

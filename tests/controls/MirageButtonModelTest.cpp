@@ -110,6 +110,14 @@ void GroupedDown(TMirageButton& B) {
     B.SetDown(true);
 }
 
+void StaysDown(const TMirageButton& B) {
+    EXPECT_TRUE(B.Down());
+    EXPECT_EQ(B.State(), ButtonState::Exclusive);
+    EXPECT_FALSE(B.Tracking());
+    EXPECT_FALSE(B.MouseInside());
+    EXPECT_EQ(B.GroupIndex(), 1);
+}
+
 const TSetterCase SetterCases[] = {
     {"FlatChanged", Nothing, [](TMirageButton& B) { B.SetFlat(true); }, 1, 0, 0,
      [](const TMirageButton& B) { EXPECT_TRUE(B.Flat()); }},
@@ -186,6 +194,13 @@ const TSetterCase SetterCases[] = {
          EXPECT_TRUE(B.Down());
          EXPECT_EQ(B.State(), ButtonState::Exclusive);
      }},
+    // Notices of the platform: each invalidates the down member, which stays as it was.
+    {"FontChangeInvalidatesOnly", GroupedDown, [](TMirageButton& B) { B.Font().SetHeight(-20); }, 1,
+     0, 0, StaysDown},
+    {"CaptionChangeInvalidatesOnly", GroupedDown, [](TMirageButton& B) { B.SetCaption("Go"); }, 1,
+     0, 0, StaysDown},
+    {"SysColorChangeInvalidatesOnly", GroupedDown,
+     [](TMirageButton& B) { B.Parent()->Perform(CM_SYSCOLORCHANGE, 0, 0); }, 1, 0, 0, StaysDown},
 };
 
 class MirageButtonSetter : public ::testing::TestWithParam<TSetterCase> {};

@@ -161,3 +161,31 @@ end
     F2.PaintAll();
     EXPECT_EQ(MirageTest::CompareSurfaces(F1.Surface().Pixels(), F2.Surface().Pixels()), "");
 }
+
+TEST(MirageButtonStreaming, ADownButtonThatLeftItsGroupIsWrittenDownAndReadUp) {
+    // GroupIndex 0 keeps a down button down; the form file says so, but a button without a
+    // group takes no Down when it is read.
+    TForm F(nullptr);
+    F.SetName("F");
+    auto* B = new TMirageButton(&F);
+    B->SetName("B");
+    B->SetParent(&F);
+    B->SetGroupIndex(1);
+    B->SetDown(true);
+    B->SetGroupIndex(0);
+    ASSERT_TRUE(B->Down());
+    const std::string Text = WriteFormText(F);
+    EXPECT_NE(Text.find("    Down = True\n"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("GroupIndex"), std::string::npos) << Text;
+
+    for (const std::string& Encoding : {std::string("text"), std::string("binary")}) {
+        RegisterClasses();
+        std::unique_ptr<TComponent> Again(Encoding == "text"
+                                              ? ReadFormFromString(Text, nullptr)
+                                              : ReadFormFromBytes(WriteFormBinary(F)));
+        TMirageButton& Read = Button(*Again, "B");
+        EXPECT_FALSE(Read.Down()) << Encoding;
+        EXPECT_EQ(Read.State(), ButtonState::Up) << Encoding;
+        EXPECT_EQ(WriteFormText(*Again).find("Down"), std::string::npos) << Encoding;
+    }
+}
