@@ -72,13 +72,17 @@ expect_in events-bad "$WORK/err" "bad.txt:1"
 
 # Without a display the user hears one clear line, not what the display libraries say to
 # themselves while looking for one (libwayland complains when XDG_RUNTIME_DIR is not set).
-for Display in unset :4719; do
+# Each case: an X display that is not there, and a runtime folder that is unset or not a path.
+for Case in "unset unset" ":4719 unset" "unset relative/run"; do
+  read -r Display Runtime <<<"$Case"
   NoDisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR
     -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0)
   [ "$Display" != unset ] && NoDisplay+=(DISPLAY="$Display")
-  check "show-no-display-$Display" 1 "${NoDisplay[@]}" "$MIRAGE" show "$SRC/examples/labels.dfm"
+  [ "$Runtime" != unset ] && NoDisplay+=(XDG_RUNTIME_DIR="$Runtime")
+  check "show-no-display-$Display-$Runtime" 1 "${NoDisplay[@]}" "$MIRAGE" show \
+    "$SRC/examples/labels.dfm"
   if [ "$(cat "$WORK/err")" != "mirage show: cannot open a window: no display (set DISPLAY)" ]; then
-    echo "FAIL show-no-display-$Display: not the one line wanted:"; cat "$WORK/err"
+    echo "FAIL show-no-display-$Display-$Runtime: not the one line wanted:"; cat "$WORK/err"
     FAILED=$((FAILED + 1))
   fi
 done
