@@ -338,8 +338,11 @@ private:
                 }
             } else {
                 ChildClass = GetClass(Child.ClassName);
+                // The reader knows only the registry, not which package a class comes from.
                 if (!ChildClass || !ChildClass->InheritsFrom(TComponent::StaticClassInfo()))
-                    Fail<EClassNotFound>(Child.Pos, "unknown class '" + Child.ClassName + "'");
+                    Fail<EClassNotFound>(Child.Pos, "unknown class '" + Child.ClassName +
+                                                        "' (register it with RegisterClass, or "
+                                                        "load the package that has it)");
                 if (!ChildClass->Factory)
                     Fail<EReadError>(Child.Pos,
                                      "class '" + Child.ClassName + "' cannot be created");

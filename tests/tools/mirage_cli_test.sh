@@ -41,6 +41,7 @@ check convert-one-arg 2 "$MIRAGE" convert a.dfm
 for Form in "$SRC"/examples/*.dfm; do
   Name="$(basename "$Form" .dfm)"
   check "render-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name.png"
+  expect_in "render-says-$Name" "$WORK/out" "wrote $WORK/$Name.png ("
   check "render-design-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name-design.png" --design
   check "to-binary-$Name" 0 "$MIRAGE" convert "$Form" "$WORK/$Name.bin"
   check "to-text-$Name" 0 "$MIRAGE" convert "$WORK/$Name.bin" "$WORK/$Name.txt"
@@ -68,6 +69,23 @@ expect_in events-saved "$WORK/out" "Down = True"
 printf 'jump 1 2\n' >"$WORK/bad.txt"
 check events-bad 1 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/bad.txt" -o "$WORK/x.png"
 expect_in events-bad "$WORK/err" "bad.txt:1"
+
+# Without a display the user hears one clear line, not what the display libraries say to
+# themselves while looking for one (libwayland complains when XDG_RUNTIME_DIR is not set).
+# Each case: an X display that is not there, and a runtime folder that is unset or not a path.
+for Case in "unset unset" ":4719 unset" "unset relative/run"; do
+  read -r Display Runtime <<<"$Case"
+  NoDisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR
+    -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0)
+  [ "$Display" != unset ] && NoDisplay+=(DISPLAY="$Display")
+  [ "$Runtime" != unset ] && NoDisplay+=(XDG_RUNTIME_DIR="$Runtime")
+  check "show-no-display-$Display-$Runtime" 1 "${NoDisplay[@]}" "$MIRAGE" show \
+    "$SRC/examples/labels.dfm"
+  if [ "$(cat "$WORK/err")" != "mirage show: cannot open a window: no display (set DISPLAY)" ]; then
+    echo "FAIL show-no-display-$Display-$Runtime: not the one line wanted:"; cat "$WORK/err"
+    FAILED=$((FAILED + 1))
+  fi
+done
 
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]

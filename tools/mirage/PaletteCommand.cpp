@@ -62,15 +62,16 @@ void PrintPackage(const TModule& M) {
         std::cout << "description: " << LoadStringResource(M, RT_RCDATA, "DESCRIPTION") << "\n";
     if (FindResource(M, RT_VERSION, std::uint16_t(1))) {
         TVersionInfo V = LoadVersionInfo(M);
-        std::cout << "version: file " << TVersionInfo::Format(V.FileVersion) << ", product "
-                  << TVersionInfo::Format(V.ProductVersion);
+        // The fixed block's numbers and the string tables' texts are set separately and may
+        // differ, so each line says which one it shows.
+        std::cout << "version (fixed block): file " << TVersionInfo::Format(V.FileVersion)
+                  << ", product " << TVersionInfo::Format(V.ProductVersion) << "\n";
         for (const auto& Table : V.StringTables) {
             const std::string* File = Table.Value("FileVersion");
             const std::string* Product = Table.Value("ProductVersion");
-            std::cout << " (" << Table.Key << ": FileVersion " << (File ? *File : "-")
-                      << ", ProductVersion " << (Product ? *Product : "-") << ")";
+            std::cout << "version (string table " << Table.Key << "): file " << (File ? *File : "-")
+                      << ", product " << (Product ? *Product : "-") << "\n";
         }
-        std::cout << "\n";
     }
     std::cout << "requires: " << Join(Info.Requires) << "\n";
     std::vector<std::string> Units;

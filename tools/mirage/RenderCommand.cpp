@@ -33,6 +33,8 @@ int RunRender(const std::vector<std::string>& Raw) {
     if (Args.Has("--save"))
         WriteFormFile(*Form, Args.Value("--save"), TFormEncoding::Text);
     WritePng(Args.Value("-o"), Form->Surface().Pixels());
+    std::cout << "wrote " << Args.Value("-o") << " (" << Form->Surface().Width() << "x"
+              << Form->Surface().Height() << ")\n";
     return 0;
 }
 

@@ -455,7 +455,10 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
                              "    Count = 1\n"
                              "  end\n";
     const std::vector<TFailCase> Cases = {
-        {Head + "  object B: TFoo\n  end\nend\n", "f.dfm:6:3: unknown class 'TFoo'", true},
+        {Head + "  object B: TFoo\n  end\nend\n",
+         "f.dfm:6:3: unknown class 'TFoo' (register it with RegisterClass, or load the package "
+         "that has it)",
+         true},
         {Head + "  object B: TStreamProbe\n    Colour = 1\n  end\nend\n",
          "f.dfm:7:5: unknown property 'Colour' of TStreamProbe"},
         {Head + "  object B: TStreamProbe\n    Sub.Depht = 1\n  end\nend\n",
