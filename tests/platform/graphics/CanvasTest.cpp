@@ -319,6 +319,43 @@ TEST(Canvas, HatchedFillIsAlignedToTheSurface) {
     }
 }
 
+TEST(Canvas, HatchLinesLieInTheirRowAndColumnOfTheTile) {
+    // Counted from the surface's origin: the horizontal line in row 3, the vertical one in
+    // column 4, the diagonals through the tile's corners.
+    const struct {
+        TBrushStyle Style;
+        std::vector<std::string> Want;
+    } Cases[] = {
+        {TBrushStyle::bsHorizontal,
+         {"........", "........", "........", "BBBBBBBB", "........", "........", "........",
+          "........"}},
+        {TBrushStyle::bsVertical,
+         {"....B...", "....B...", "....B...", "....B...", "....B...", "....B...", "....B...",
+          "....B..."}},
+        {TBrushStyle::bsCross,
+         {"....B...", "....B...", "....B...", "BBBBBBBB", "....B...", "....B...", "....B...",
+          "....B..."}},
+        {TBrushStyle::bsFDiagonal,
+         {"B.......", ".B......", "..B.....", "...B....", "....B...", ".....B..", "......B.",
+          ".......B"}},
+        {TBrushStyle::bsBDiagonal,
+         {".......B", "......B.", ".....B..", "....B...", "...B....", "..B.....", ".B......",
+          "B......."}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(int(Case.Style));
+        TFixture F(8, 8);
+        F.Canvas.Brush().SetStyle(Case.Style);
+        F.Canvas.FillRect(Rect(0, 0, 8, 8));
+        EXPECT_EQ(F.Picture(), Case.Want) << "through a blit";
+        TFixture G(8, 8);
+        G.Canvas.Pen().SetStyle(TPenStyle::psClear);
+        G.Canvas.Brush().SetStyle(Case.Style);
+        G.Canvas.Ellipse(-20, -20, 28, 28); // covers the surface, filled row by row
+        EXPECT_EQ(G.Picture(), Case.Want) << "through a figure";
+    }
+}
+
 TEST(Canvas, ClearBrushFillsNothing) {
     TFixture F(4, 4);
     F.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
