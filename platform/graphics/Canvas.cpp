@@ -608,7 +608,21 @@ bool ExtentFits(i64 L, i64 T, i64 R, i64 B) {
 void TCanvas::FillRect(const TRect& R) {
     if (!Attached())
         return;
-    FillWithBrush(Handle(), R.Left, R.Top, R.Right, R.Bottom);
+    // A reversed rectangle is filled as the platform's fill takes it: a block of the same size
+    // reaching back from the given corner, so the right column and bottom row it names are in
+    // and the left and top ones it names are out.
+    i64 L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+    if (Rt < L) {
+        std::swap(L, Rt);
+        ++L;
+        ++Rt;
+    }
+    if (B < T) {
+        std::swap(T, B);
+        ++T;
+        ++B;
+    }
+    FillWithBrush(Handle(), L, T, Rt, B);
     Changed();
 }
 
