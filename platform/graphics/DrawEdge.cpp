@@ -89,9 +89,29 @@ void Paint(const TDeviceContext& DC, const TCoverage& Cover, int ColorIndex) {
     Cover.ForEachRun([&](int Y, int X0, int X1) { Fill(DC, X0, Y, X1, Y + 1, Pixel); });
 }
 
+// The part of the clip that a figure through Points can touch.
+TRect Window(const TDeviceContext& DC, const TPoint64* Points, int Count) {
+    i64 L = Points[0].X, T = Points[0].Y, R = L, B = T;
+    for (int K = 1; K < Count; ++K) {
+        L = std::min(L, Points[K].X);
+        T = std::min(T, Points[K].Y);
+        R = std::max(R, Points[K].X);
+        B = std::max(B, Points[K].Y);
+    }
+    const TRect& C = DC.Clip;
+    L = std::max<i64>(L, C.Left);
+    T = std::max<i64>(T, C.Top);
+    R = std::min<i64>(R + 1, C.Right);
+    B = std::min<i64>(B + 1, C.Bottom);
+    if (R <= L || B <= T)
+        return {};
+    return {int(L), int(T), int(R), int(B)};
+}
+
 // A one-pixel line from P to Q (Q left out) in a system colour.
 void Line(const TDeviceContext& DC, TPoint64 P, TPoint64 Q, int ColorIndex) {
-    TCoverage Cover(DC.Clip);
+    const TPoint64 Ends[2] = {P, Q};
+    TCoverage Cover(Window(DC, Ends, 2));
     AddThinLine(Cover, P, Q);
     Paint(DC, Cover, ColorIndex);
 }
@@ -201,7 +221,7 @@ void DrawDiagonal(const TDeviceContext& DC, TEdgeRect& E, unsigned Edge, unsigne
 
     if (Flags & BF_MIDDLE) {
         // The middle is a polygon filled and outlined in the face colour.
-        TCoverage Cover(DC.Clip);
+        TCoverage Cover(Window(DC, Middle, 4));
         Cover.AddPolygon(Middle, 4);
         for (int K = 0; K < 4; ++K)
             AddThinLine(Cover, Middle[K], Middle[(K + 1) % 4]);
