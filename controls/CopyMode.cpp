@@ -2,6 +2,8 @@
 
 #include "graphics/Bitmap.h"
 
+#include <limits>
+
 namespace MiraCtrl {
 
 using namespace Rtl;
@@ -10,7 +12,9 @@ const TEnumInfo& MirageCopyModeEnum() {
     static const TEnumInfo E{"TMirageCopyMode",
                              {"Blackness", "DstInvert", "MergeCopy", "MergePaint", "NotSrcCopy",
                               "NotSrcErase", "PatCopy", "PatInvert", "PatPaint", "SrcAnd",
-                              "SrcCopy", "SrcErase", "SrcInvert", "SrcPaint", "Whiteness"}};
+                              "SrcCopy", "SrcErase", "SrcInvert", "SrcPaint", "Whiteness"},
+                             // Code may set any byte; what is written as a number reads back.
+                             std::numeric_limits<std::uint8_t>::max()};
     return E;
 }
 

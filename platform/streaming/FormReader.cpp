@@ -510,6 +510,12 @@ private:
             }
             if (V.IsInteger() && !P.Enum)
                 return V.Int;
+            if (V.IsInteger() && P.Enum->MaxNumber) {
+                if (V.Int < 0 || V.Int > *P.Enum->MaxNumber)
+                    Fail<EReadError>(ValuePos(FP), "integer " + std::to_string(V.Int) +
+                                                       " out of range for " + Context(Obj, FP));
+                return V.Int;
+            }
             WrongKind(Obj, FP, P.Enum ? "a value of " + P.Enum->TypeName : "an integer");
         case TPropKind::Set: {
             if (V.Kind != TFormValueKind::Set)
