@@ -22,8 +22,9 @@ bool PressedLook(TButtonState S) {
 }
 
 // The face of a latched button: button face and highlight in a checkerboard anchored to the
-// control's own origin, so neighbouring paints line up.
-void FillDithered(TCanvas& C, const TRect& R) {
+// control's own origin, so neighbouring paints line up. Only the part within the clip is made.
+void FillDithered(TCanvas& C, const TRect& Area) {
+    const TRect R = IntersectRect(Area, C.ClipRect());
     if (R.IsEmpty())
         return;
     TBitmap Pattern(R.Width(), R.Height());

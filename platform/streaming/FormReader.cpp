@@ -234,10 +234,22 @@ public:
         Save(Root);
         for (const TFormObject* Obj : FInherited)
             Save(*Root.FindComponent(Obj->Name));
+        const std::string ClassBefore = Root.ClassName();
+        auto Alive = Root.AliveFlag();
         try {
+            // The root keeps the file's class name as a new root does: a class the runtime does
+            // not know is one the root stands for, and is written back as the file names it.
+            const TClassInfo* FileClass = GetClass(Tree.ClassName);
+            if (!FileClass && IsValidIdent(Tree.ClassName))
+                Root.SetStreamedClassName(Tree.ClassName);
+            else if (FileClass == &Root.ClassInfo())
+                Root.SetStreamedClassName({});
             Apply(Tree, Root.Owner());
         } catch (...) {
             Rollback();
+            if (*Alive)
+                Root.SetStreamedClassName(ClassBefore == Root.ClassInfo().Name ? std::string()
+                                                                               : ClassBefore);
             throw;
         }
     }
@@ -513,6 +525,12 @@ private:
             }
             if (V.IsInteger() && !P.Enum)
                 return V.Int;
+            if (V.IsInteger() && P.Enum->MaxNumber) {
+                if (V.Int < 0 || V.Int > *P.Enum->MaxNumber)
+                    Fail<EReadError>(ValuePos(FP), "integer " + std::to_string(V.Int) +
+                                                       " out of range for " + Context(Obj, FP));
+                return V.Int;
+            }
             WrongKind(Obj, FP, P.Enum ? "a value of " + P.Enum->TypeName : "an integer");
         case TPropKind::Set: {
             if (V.Kind != TFormValueKind::Set)

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "FormFiles.h"
 
+#include "base/Exceptions.h"
 #include "display/EventScript.h"
 #include "graphics/Png.h"
 #include "streaming/Streaming.h"
@@ -26,10 +27,14 @@ int RunRender(const std::vector<std::string>& Raw) {
         Form->SetDesigning(true, true);
     if (Args.Has("--trace") && !Args.Has("--events"))
         throw TUsageError("--trace needs --events");
-    if (Args.Has("--events"))
-        RunEventScriptFile(*Form, Args.Value("--events"),
-                           Args.Has("--trace") ? &std::cout : nullptr);
-    Form->PaintAll();
+    try {
+        if (Args.Has("--events"))
+            RunEventScriptFile(*Form, Args.Value("--events"),
+                               Args.Has("--trace") ? &std::cout : nullptr);
+        Form->PaintAll();
+    } catch (const EOutOfResources& E) {
+        throw EOutOfResources(Args.Positional()[0] + ": " + E.Message());
+    }
     if (Args.Has("--save"))
         WriteFormFile(*Form, Args.Value("--save"), TFormEncoding::Text);
     WritePng(Args.Value("-o"), Form->Surface().Pixels());

@@ -2,6 +2,7 @@
 // defaults and stored rules, setter order and loading state, references and handlers, the
 // runtime's own controls, and reads that fail without leaving anything behind.
 
+#include "TestSupport.h"
 #include "core/Forms.h"
 #include "graphics/Colors.h"
 #include "stdctrls/Image.h"
@@ -575,6 +576,39 @@ TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
     EXPECT_EQ(Panel->Caption(), "moved");
     EXPECT_EQ(Panel->Parent(), Form.FindComponent("Box"));
     EXPECT_EQ(Form.ComponentCount(), 4);
+}
+
+// Read into a form that exists, a file keeps its root's class name on writing, as a form read
+// as a new root does; a later file that names the form's own class takes it back.
+TEST_F(FormReadWrite, ReadingIntoAnExistingFormKeepsTheFilesClassName) {
+    const std::string Text = "object MainForm: TMainForm\n"
+                             "  Caption = 'App'\n"
+                             "  object Probe1: TStreamProbe\n"
+                             "    Count = 2\n"
+                             "  end\n"
+                             "end\n";
+    const std::vector<std::uint8_t> Binary = ObjectTextToBinary(Text);
+    std::unique_ptr<TComponent> New(ReadFormFromString(Text));
+    const std::string Want = WriteFormText(*New);
+    ASSERT_EQ(Want.rfind("object MainForm: TMainForm\n", 0), 0u) << Want;
+    for (TFormEncoding Encoding : {TFormEncoding::Text, TFormEncoding::Binary}) {
+        SCOPED_TRACE(Encoding == TFormEncoding::Text ? "text" : "binary");
+        const std::string Path = MirageTest::OutputPath(
+            Encoding == TFormEncoding::Text ? "into_app.dfm" : "into_app.bin.dfm");
+        if (Encoding == TFormEncoding::Text)
+            WriteFileBytes(
+                Path, std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        else
+            WriteFileBytes(Path, Binary);
+        TForm Form(nullptr);
+        ReadFormFileInto(Form, Path);
+        EXPECT_EQ(Form.ClassName(), "TMainForm");
+        EXPECT_EQ(WriteFormText(Form), Want);
+        EXPECT_EQ(WriteForm(Form, TFormEncoding::Binary), WriteForm(*New, TFormEncoding::Binary));
+
+        ReadFormIntoFromString(Form, "object MainForm: TForm\nend\n");
+        EXPECT_EQ(Form.ClassName(), "TForm") << "the form's own class";
+    }
 }
 
 TEST_F(FormReadWrite, RejectsTooManyComponents) {
