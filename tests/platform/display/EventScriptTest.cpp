@@ -97,10 +97,11 @@ TEST(EventScriptParse, MessagesShowTheWordShortAndEscapedAtItsColumn) {
         {"a long word", "move 1 2\n" + Long + " 1 2",
          "script.txt:2:1: unknown event '" + std::string(40, 'a') + "'... (1048576 bytes)"},
         {"a NUL byte", std::string("fl\0y 1 2", 8), "script.txt:1:1: unknown event 'fl'#0'y'"},
+        {"a terminal's escape", "\x1B[2Jfly", "script.txt:1:1: unknown event #27'[2Jfly'"},
         {"invalid UTF-8", "click 1 \xFF\xFE", "script.txt:1:9: #255#254 is not a coordinate"},
         {"a quote", "jump'it", "script.txt:1:1: unknown event 'jump''it'"},
         {"blanks before", "  \t key ab", "script.txt:1:9: 'ab' is not one character"},
-        {"a character of two bytes before", "key \xC3\xA9 shift",
+        {"a character of three bytes before", "key \xE2\x82\xAC shift",
          "script.txt:1:7: unknown modifier 'shift'"},
     };
     for (const auto& C : Cases)
