@@ -42,9 +42,9 @@ private:
     std::vector<std::string> FPositional;
 };
 
-// What a command is doing ("reading app.dfm"), for as long as the object lives: when the
-// command fails in a way that brings no words of its own (out of memory), main says what it was
-// doing instead.
+// What a command is doing ("reading app.dfm"), for as long as the object lives (and, when an
+// exception ends it, until main has reported that): when the command fails in a way that brings
+// no words of its own (out of memory), main says what it was doing instead.
 class TStep {
 public:
     explicit TStep(std::string What);
