@@ -1,5 +1,6 @@
 #include "streaming/BinaryForm.h"
 
+#include "base/TokenText.h"
 #include "streaming/StreamUtil.h"
 
 #include <cmath>
@@ -361,8 +362,8 @@ public:
 
     void ShortString(const std::string& S, const char* What) {
         if (S.size() > 255)
-            throw EWriteError(std::string(What) + " '" + S.substr(0, 32) +
-                              "...' is longer than 255 bytes");
+            throw EWriteError(std::string(What) + " " + QuoteToken(S, 32) +
+                              " is longer than 255 bytes");
         Byte(std::uint8_t(S.size()));
         Raw(S);
     }

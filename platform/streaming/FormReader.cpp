@@ -8,6 +8,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -269,6 +270,8 @@ private:
             return Fn();
         } catch (const EFilerError&) {
             throw;
+        } catch (const std::bad_alloc&) {
+            throw; // not a fault of the file, and its text is no message
         } catch (const std::exception& E) {
             Fail<EReadError>(Pos, std::string(Doing) + " " + std::string(What) + ": " + E.what());
         }

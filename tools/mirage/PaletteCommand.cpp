@@ -5,6 +5,7 @@
 
 #include "Command.h"
 
+#include "base/Exceptions.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Png.h"
 #include "packages/Packages.h"
@@ -81,7 +82,10 @@ void PrintPackage(const TModule& M) {
 }
 
 void WriteBitmaps(const std::string& Dir) {
-    fs::create_directories(Dir);
+    std::error_code Error;
+    fs::create_directories(Dir, Error);
+    if (Error)
+        throw EWriteError("cannot create the folder " + Dir + ": " + Error.message());
     for (const TPalettePage& Page : PalettePages())
         for (const TPaletteItem& Item : Page.Items) {
             if (!Item.Module)
@@ -90,6 +94,7 @@ void WriteBitmaps(const std::string& Dir) {
             TBitmap B;
             LoadBitmapResource(B, *Item.Module, Name);
             std::string Out = (fs::path(Dir) / (Name + ".png")).string();
+            TStep Step("writing " + Out);
             WritePng(Out, B.Pixels());
             std::cout << "wrote " << Out << " (" << B.Width() << "x" << B.Height() << ")\n";
         }

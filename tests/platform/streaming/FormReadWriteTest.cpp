@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     void SetCount(int V) {
         if (V == 13)
             throw EConvertError("thirteen is unlucky");
+        if (V == 14)
+            throw std::bad_alloc();
         Count = V;
         Record("Count");
     }
@@ -525,6 +528,12 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
         EXPECT_TRUE(M.size() > Tail.size() && M.substr(M.size() - Tail.size()) == Tail) << M;
     }
     EXPECT_EQ(TProbe::Live, LiveBefore);
+    // Out of memory in a setter is no fault of the file: it goes on as it is, with nothing left.
+    EXPECT_THROW(ReadFormFromString(Head + "  object B: TStreamProbe\n    Count = 14\n  end\nend\n",
+                                    nullptr, Named("f.dfm")),
+                 std::bad_alloc);
+    EXPECT_EQ(TProbe::Live, LiveBefore);
+    EXPECT_EQ(Forms().size(), FormsBefore);
 }
 
 TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
