@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Rtl;
@@ -294,3 +295,156 @@ end
                                            {"T", false, 0, true, 1, 1, 0}};
     EXPECT_EQ(Looks(F), Want);
 }
+
+// --- The same changes on a parent being read and on one that is not ----------------------
+
+namespace {
+
+// A sibling of another class that counts the group messages its parent hands round.
+class TGroupListener : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == CM_BUTTONPRESSED)
+            ++Heard;
+        TGraphicControl::WndProc(Message);
+    }
+    int Heard = 0;
+};
+
+// A member that frees another control when it is asked to repaint.
+class TFreeingButton : public TMirageButton {
+public:
+    using TMirageButton::TMirageButton;
+    void Invalidate() override {
+        TMirageButton::Invalidate();
+        if (Victim)
+            delete std::exchange(Victim, nullptr);
+    }
+    TControl* Victim = nullptr;
+};
+
+template <class TButton>
+TButton* Make(TForm& F, const char* Name, int Group, bool Parented = true) {
+    auto* B = new TButton(&F);
+    B->SetName(Name);
+    if (Parented)
+        B->SetParent(&F);
+    B->SetGroupIndex(Group);
+    return B;
+}
+
+struct TScenario {
+    const char* Name;
+    std::function<void(TForm&)> Run;
+};
+
+void PrintTo(const TScenario& S, std::ostream* OS) {
+    *OS << S.Name;
+}
+
+const TScenario Scenarios[] = {
+    {"LeavingForZeroAndComingBack",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         B->SetGroupIndex(0); // silently out of the group
+         B->SetAllowAllUp(true);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         B->SetGroupIndex(1);
+         C->SetGroupIndex(0);
+         C->SetAllowAllUp(true);
+         C->SetGroupIndex(2);
+         C->SetGroupIndex(1);
+         B->SetDown(true);
+         A->SetAllowAllUp(false);
+         C->SetDown(true);
+     }},
+    {"ArrivingInAGroupAlreadyDown",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* X = Make<TMirageButton>(F, "X", 1, false);
+         X->SetAllowAllUp(true);
+         X->SetDown(true);
+         X->SetParent(&F); // no message: two are down now
+         auto* S = Make<TSpeedButton>(F, "S", 1, false);
+         S->SetDown(true);
+         S->SetParent(&F);
+         Make<TMirageButton>(F, "B", 1);
+         Make<TMirageButton>(F, "C", 1)->SetDown(true);
+         Make<TSpeedButton>(F, "T", 1)->SetDown(true);
+     }},
+    {"MembersFreedAndTakenAway",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         delete A;
+         B->SetDown(true);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         B->SetParent(nullptr);
+         C->SetAllowAllUp(true);
+         C->SetDown(true);
+         B->SetParent(&F);
+         Make<TMirageButton>(F, "D", 1)->SetDown(true);
+     }},
+    {"AMessageFromOutsideTheIndex",
+     // B takes AllowAllUp true from a member of another parent; C's announcement, with the
+     // AllowAllUp the rest of the group holds, must still reach it.
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         auto* P = new TPanel(&F);
+         P->SetParent(&F);
+         auto* Elsewhere = Make<TMirageButton>(F, "E", 1, false);
+         Elsewhere->SetParent(P);
+         Elsewhere->SetAllowAllUp(true);
+         B->Perform(CM_BUTTONPRESSED, 1, reinterpret_cast<std::intptr_t>(Elsewhere));
+         Make<TMirageButton>(F, "C", 1);
+         A->SetDown(true);
+     }},
+    {"ARepaintFreesALaterMember",
+     [](TForm& F) {
+         auto* A = Make<TFreeingButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         C->SetAllowAllUp(true);
+         A->Victim = B;
+         auto* D = Make<TMirageButton>(F, "D", 1, false);
+         D->SetParent(&F);
+         D->SetDown(true); // raises A, whose repaint frees B before B is reached
+         C->SetDown(true);
+     }},
+};
+
+std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Heard) {
+    TForm F(nullptr);
+    F.SetName("F");
+    if (Reading)
+        F.SetComponentState(csReading, true);
+    auto* Listener = new TGroupListener(&F);
+    Listener->SetParent(&F);
+    S.Run(F);
+    Heard = Listener->Heard;
+    return Looks(F);
+}
+
+class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
+
+} // namespace
+
+TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
+    int HeardOutside = 0, HeardReading = 0;
+    const std::vector<TMemberLook> Outside = RunScenario(GetParam(), false, HeardOutside);
+    const std::vector<TMemberLook> Reading = RunScenario(GetParam(), true, HeardReading);
+    EXPECT_EQ(Reading, Outside);
+    EXPECT_GT(HeardOutside, 0);
+    EXPECT_EQ(HeardReading, 0)
+        << "while the parent is read, the group is found without a broadcast";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ButtonGroupWhileReading, ::testing::ValuesIn(Scenarios),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
