@@ -312,7 +312,8 @@ public:
     int Heard = 0;
 };
 
-// A member that frees another control when it is asked to repaint.
+// A member that, asked to repaint, frees one member, takes another out of the group and a third
+// off the parent.
 class TFreeingButton : public TMirageButton {
 public:
     using TMirageButton::TMirageButton;
@@ -320,8 +321,14 @@ public:
         TMirageButton::Invalidate();
         if (Victim)
             delete std::exchange(Victim, nullptr);
+        if (Leaver)
+            std::exchange(Leaver, nullptr)->SetGroupIndex(0);
+        if (Mover)
+            std::exchange(Mover, nullptr)->SetParent(nullptr);
     }
     TControl* Victim = nullptr;
+    TMirageButton* Leaver = nullptr;
+    TControl* Mover = nullptr;
 };
 
 template <class TButton>
@@ -411,11 +418,15 @@ const TScenario Scenarios[] = {
          A->SetDown(true);
          auto* B = Make<TMirageButton>(F, "B", 1);
          auto* C = Make<TMirageButton>(F, "C", 1);
+         auto* L = Make<TMirageButton>(F, "L", 1);
+         auto* M = Make<TMirageButton>(F, "M", 1);
          C->SetAllowAllUp(true);
          A->Victim = B;
+         A->Leaver = L;
+         A->Mover = M;
          auto* D = Make<TMirageButton>(F, "D", 1, false);
          D->SetParent(&F);
-         D->SetDown(true); // raises A, whose repaint frees B before B is reached
+         D->SetDown(true); // raises A, whose repaint changes B, L and M before they are reached
          C->SetDown(true);
      }},
 };
