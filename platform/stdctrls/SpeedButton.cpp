@@ -321,6 +321,9 @@ void TSpeedButton::SetGlyphData(const std::vector<std::uint8_t>& Bytes) {
 void TSpeedButton::UpdateExclusive() {
     if (FGroupIndex == 0 || !Parent())
         return;
+    // While the parent is read, through its index of the groups (the same members change).
+    if (TButtonGroups<TSpeedButton>::Announce(*this))
+        return;
     TMessage M;
     M.Msg = CM_BUTTONPRESSED;
     M.WParam = FGroupIndex;
@@ -337,12 +340,17 @@ void TSpeedButton::CMButtonPressed(TMessage& Message) {
     auto* Sender = dynamic_cast<TSpeedButton*>(FindLiveComponent(Message.LParam));
     if (!Sender || Sender == this)
         return;
-    if (Sender->FDown && FDown) {
+    TButtonGroups<TSpeedButton>::Forget(Parent());
+    ButtonPressedBy(*Sender);
+}
+
+void TSpeedButton::ButtonPressedBy(TSpeedButton& Sender) {
+    if (Sender.FDown && FDown) {
         FDown = false;
         FState = TButtonState::bsUp;
         Invalidate();
     }
-    FAllowAllUp = Sender->FAllowAllUp;
+    FAllowAllUp = Sender.FAllowAllUp;
 }
 
 // Painting.
