@@ -70,7 +70,6 @@ printf 'jump 1 2\n' >"$WORK/bad.txt"
 check events-bad 1 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/bad.txt" -o "$WORK/x.png"
 expect_in events-bad "$WORK/err" "bad.txt:1"
 
-<<<<<<< HEAD
 # Without a display the user hears one clear line, not what the display libraries say to
 # themselves while looking for one (libwayland complains when XDG_RUNTIME_DIR is not set).
 # Each case: an X display that is not there, and a runtime folder that is unset or not a path.
@@ -87,7 +86,7 @@ for Case in "unset unset" ":4719 unset" "unset relative/run"; do
     FAILED=$((FAILED + 1))
   fi
 done
-=======
+
 # Endless input is refused at the reader's limit, naming the file and the limit.
 check endless-form 1 timeout 60 "$MIRAGE" render /dev/zero -o "$WORK/zero.png"
 expect_in endless-form "$WORK/err" "/dev/zero: larger than the limit of 256 MiB"
@@ -134,7 +133,6 @@ Left="$(ls -A "$WORK/full" | tr '\n' ' ')"
 if [ "$Left" != "form.bin picture.png saved.dfm script.png " ]; then
   echo "FAIL full: left in the folder: $Left"; FAILED=$((FAILED + 1))
 fi
->>>>>>> io
 
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]
