@@ -5,7 +5,7 @@
 // ColorBtn, which is combined with what lies beneath it through its copy mode.
 
 #include "controls/CopyMode.h"
-#include "core/WinControl.h"
+#include "core/GraphicControl.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // TPicture and TImage. A picture holds one graphic (a bitmap, or a PNG image kept as its bytes
 // too, so that it streams back unchanged); an image control shows it.
 
-#include "core/WinControl.h"
+#include "core/GraphicControl.h"
 #include "graphics/Bitmap.h"
 
 #include <memory>

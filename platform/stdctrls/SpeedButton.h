@@ -4,7 +4,7 @@
 // It paints its whole face: the button face, a raised or sunken frame (or the flat look with
 // hot-tracking), a glyph and the caption placed by Layout, Margin and Spacing.
 
-#include "core/WinControl.h"
+#include "core/GraphicControl.h"
 #include "graphics/Bitmap.h"
 
 #include <cstdint>
