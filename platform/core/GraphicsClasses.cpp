@@ -1,7 +1,6 @@
 // Class information of the graphics objects that controls publish as sub-objects.
 
 #include "base/TypInfo.h"
-#include "graphics/Canvas.h"
 #include "graphics/Colors.h"
 #include "graphics/Font.h"
 
@@ -21,25 +20,6 @@ const TEnumInfo& FontQualityEnum() {
     static const TEnumInfo E{"TFontQuality",
                              {"fqDefault", "fqDraft", "fqProof", "fqNonAntialiased",
                               "fqAntialiased", "fqClearType", "fqClearTypeNatural"}};
-    return E;
-}
-const TEnumInfo& BrushStyleEnum() {
-    static const TEnumInfo E{"TBrushStyle",
-                             {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
-                              "bsBDiagonal", "bsCross", "bsDiagCross"}};
-    return E;
-}
-const TEnumInfo& PenStyleEnum() {
-    static const TEnumInfo E{
-        "TPenStyle",
-        {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
-    return E;
-}
-const TEnumInfo& PenModeEnum() {
-    static const TEnumInfo E{"TPenMode",
-                             {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
-                              "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
-                              "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"}};
     return E;
 }
 
@@ -106,41 +86,6 @@ const TClassInfo& TFont::StaticClassInfo() {
                 "Quality", FontQualityEnum(), [](const TFont& F) { return int(F.Quality()); },
                 [](TFont& F, std::int64_t V) { F.SetQuality(TFontQuality(V)); },
                 int(TFontQuality::fqDefault))
-            .Build();
-    return Info;
-}
-
-const TClassInfo& TBrush::StaticClassInfo() {
-    static const TClassInfo Info =
-        TClassBuilder<TBrush>("TBrush", &TPersistent::StaticClassInfo())
-            .Unit("Graphics")
-            .Color(
-                "Color", [](const TBrush& B) { return B.Color(); },
-                [](TBrush& B, std::int64_t V) { B.SetColor(TColor(V)); }, clWhite)
-            .Enum(
-                "Style", BrushStyleEnum(), [](const TBrush& B) { return int(B.Style()); },
-                [](TBrush& B, std::int64_t V) { B.SetStyle(TBrushStyle(V)); },
-                int(TBrushStyle::bsSolid))
-            .Build();
-    return Info;
-}
-
-const TClassInfo& TPen::StaticClassInfo() {
-    static const TClassInfo Info =
-        TClassBuilder<TPen>("TPen", &TPersistent::StaticClassInfo())
-            .Unit("Graphics")
-            .Color(
-                "Color", [](const TPen& P) { return P.Color(); },
-                [](TPen& P, std::int64_t V) { P.SetColor(TColor(V)); }, clBlack)
-            .Enum(
-                "Mode", PenModeEnum(), [](const TPen& P) { return int(P.Mode()); },
-                [](TPen& P, std::int64_t V) { P.SetMode(TPenMode(V)); }, int(TPenMode::pmCopy))
-            .Enum(
-                "Style", PenStyleEnum(), [](const TPen& P) { return int(P.Style()); },
-                [](TPen& P, std::int64_t V) { P.SetStyle(TPenStyle(V)); }, int(TPenStyle::psSolid))
-            .Int(
-                "Width", [](const TPen& P) { return P.Width(); },
-                [](TPen& P, std::int64_t V) { P.SetWidth(int(V)); }, 1)
             .Build();
     return Info;
 }
