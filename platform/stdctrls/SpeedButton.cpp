@@ -1,6 +1,7 @@
 #include "stdctrls/SpeedButton.h"
 
 #include "core/Mouse.h"
+#include "core/WinControl.h"
 #include "graphics/Text.h"
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
