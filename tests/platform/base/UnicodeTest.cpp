@@ -130,6 +130,7 @@ TEST(Unicode, Utf16UnderEachPolicy) {
         {"Ascii", u"Az", "Az", "Az"},
         {"Bmp", u"\u041F\u20AC", "\xD0\x9F\xE2\x82\xAC", "\xD0\x9F\xE2\x82\xAC"},
         {"Pair", u"\U0001F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"LastPair", u"\U0010FFFF", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"LoneHigh", {0xD800}, "\xEF\xBF\xBD", "\xED\xA0\x80"},
         {"LoneLowThenAscii", {0xDC00, 'x'}, "\xEF\xBF\xBDx", "\xED\xB0\x80x"},
         {"HighAtTheEnd", {'x', 0xDBFF}, "x\xEF\xBF\xBD", "x\xED\xAF\xBF"},
