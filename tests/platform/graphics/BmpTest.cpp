@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +177,51 @@ TEST(Bmp, EncodesTwentyFourBitsBottomUpAndReadsBack) {
     TBitmap Back;
     DecodeBmp(F.data(), F.size(), Back);
     EXPECT_EQ(PixelsOf(Back), PixelsOf(B));
+}
+
+// A DIB as a resource holds it: the info header, the table, the rows.
+TBytes Dib(int Width, int Height, int Bits, const std::vector<std::uint32_t>& Table,
+           const TBytes& Rows) {
+    TBytes F = BmpFile(Width, Height, Bits, Rows, Table);
+    return TBytes(F.begin() + 14, F.end());
+}
+
+std::string DibErrorOf(const TBytes& D) {
+    try {
+        TBitmap B;
+        DecodeDib(B, D, "dib");
+    } catch (const EResourceError& E) {
+        return E.what();
+    }
+    return "no error";
+}
+
+TEST(Dib, FewerBitsThanAByteHoldTheLeftmostPixelHighest) {
+    const std::uint32_t K = 0x000000, W = 0xFFFFFF;
+    TBitmap One;
+    // 10 pixels: 1011 0001 | 01
+    DecodeDib(One, Dib(10, 1, 1, {K, W}, {0xB1, 0x40, 0, 0}), "one");
+    EXPECT_EQ(PixelsOf(One), (std::vector<std::uint32_t>{W, K, W, W, K, K, K, W, K, W}));
+    TBitmap Four;
+    DecodeDib(Four, Dib(3, 1, 4, {0x10, 0x20, 0x30}, {0x21, 0x00, 0, 0}), "four");
+    EXPECT_EQ(PixelsOf(Four), (std::vector<std::uint32_t>{0x30, 0x20, 0x10}));
+}
+
+TEST(Dib, AnIndexEqualToTheTableSizeIsRefused) {
+    EXPECT_EQ(DibErrorOf(Dib(2, 1, 4, {0x10, 0x20}, {0x12, 0, 0, 0})),
+              "dib: pixel 1,0 uses colour 2 of a table of 2");
+    EXPECT_EQ(DibErrorOf(Dib(2, 1, 4, {0x10, 0x20}, {0x11, 0, 0, 0})), "no error");
+}
+
+TEST(Dib, SidesUpTo32767) {
+    auto Header = [](int Width, int Height) {
+        const auto Rows = std::size_t((Width + 31) / 32 * 4) * std::size_t(std::abs(Height));
+        return Dib(Width, Height, 1, {0, 0xFFFFFF}, TBytes(Rows, 0));
+    };
+    for (auto [Width, Height] : {std::pair{32767, 1}, std::pair{1, 32767}, std::pair{1, -32767}})
+        EXPECT_EQ(ReadDibHeader(Header(Width, Height), "dib").Width, Width);
+    EXPECT_EQ(DibErrorOf(Header(32768, 1)), "dib: offset 4: bitmap width 32768 out of range");
+    EXPECT_EQ(DibErrorOf(Header(1, -32768)), "dib: offset 8: bitmap height -32768 out of range");
 }
 
 } // namespace

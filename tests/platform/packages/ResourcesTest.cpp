@@ -520,6 +520,17 @@ TEST(ResourceFile, MalformedVersionBlocks) {
     }
 }
 
+TEST(ResourceFile, NamesAreReadByTheirShapeAndLoneHalvesReplaced) {
+    // A name's UTF-8 is taken sequence by sequence: an overlong form stands for its value, a
+    // value past Unicode is one replacement character.
+    EXPECT_EQ(TResId("\xC1\x81"
+                     "BC"),
+              TResId("ABC"));
+    EXPECT_EQ(TResId("\xF4\x90\x80\x80").ToString(), "\xEF\xBF\xBD");
+    // A lone UTF-16 half in a string resource reads as a replacement character.
+    EXPECT_EQ(ReadUtf16String(TBytes{'a', 0, 0x00, 0xD8, 0, 0}, "s"), "a\xEF\xBF\xBD");
+}
+
 TEST(ResourceFile, Utf16Conversions) {
     EXPECT_EQ(Utf16ToUtf8(u"Transparent Controls", TLoneSurrogate::Replace),
               "Transparent Controls");
