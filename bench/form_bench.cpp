@@ -11,12 +11,19 @@
 // Write/TextForm10000: the form back to text. Each reports MB/s of form text (goal: at least 20),
 // components per second, and x_lines, the time of the operation over the time of counting the
 // lines of the same text, the two timed in alternation.
+//
+// Read/GroupedMirageButtons16000, Read/GroupedSpeedButtons16000: a form of 16,000 buttons of one
+// kind, all in one group with one of them stored down, against the same form without the group
+// (no GroupIndex, no Down), read in alternation. x_ungrouped is the time of the grouped read over
+// the ungrouped one (goal: at most 1.5): the members of a group find it without a walk over
+// their siblings for each.
 
 #include "BenchSupport.h"
 
 #include "controls/MiraCtrl.h"
 #include "core/Forms.h"
 #include "stdctrls/Panel.h"
+#include "stdctrls/SpeedButton.h"
 #include "streaming/Streaming.h"
 
 #include <benchmark/benchmark.h>
@@ -189,6 +196,51 @@ void WriteCase(benchmark::State& State) {
     Report(State, T, Out.size(), std::int64_t(Root->ComponentCount()));
 }
 
+constexpr int GroupMembers = 16000;
+
+// GroupMembers buttons of class TButton on one form; with Grouped, all in group 1 and the one in
+// the middle down.
+template <class TButton> std::string MakeGroupText(bool Grouped) {
+    RegisterClasses();
+    TForm Form(nullptr);
+    Form.SetName("GroupForm");
+    Form.SetBounds(0, 0, 1920, 1080);
+    for (int I = 0; I < GroupMembers; ++I) {
+        auto* B = new TButton(&Form);
+        B->SetName("Button" + std::to_string(I + 1));
+        B->SetParent(&Form);
+        B->SetBounds((I % 64) * 30, (I / 64) % 36 * 30, 25, 25);
+        if (Grouped) {
+            B->SetGroupIndex(1);
+            if (I == GroupMembers / 2)
+                B->SetDown(true);
+        }
+    }
+    return WriteFormText(Form);
+}
+
+template <class TButton> void GroupCase(benchmark::State& State) {
+    const std::string Grouped = MakeGroupText<TButton>(true);
+    const std::string Ungrouped = MakeGroupText<TButton>(false);
+    const TFormReadOptions Options = ReadOptions();
+    std::unique_ptr<TComponent> Root, Plain;
+    // Both forms are destroyed outside the timing.
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 1, [&] { Root.reset(ReadFormFromString(Grouped, nullptr, Options)); },
+        [&] { Plain.reset(ReadFormFromString(Ungrouped, nullptr, Options)); },
+        [&] {
+            auto* Middle = dynamic_cast<TButton*>(
+                Root->FindComponent("Button" + std::to_string(GroupMembers / 2 + 1)));
+            if (!Middle || !Middle->Down())
+                State.SkipWithError("the stored Down did not survive the read");
+            Root.reset();
+            Plain.reset();
+        });
+    State.counters["x_ungrouped"] = T.Ratio;
+    State.counters["grouped_ms"] = T.Operation / 1e6;
+    State.counters["ungrouped_ms"] = T.Baseline / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +250,14 @@ int main(int argc, char** argv) {
         ->MinTime(2.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Write/TextForm10000", WriteCase)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Read/GroupedMirageButtons16000", GroupCase<TMirageButton>)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Read/GroupedSpeedButtons16000", GroupCase<TSpeedButton>)
         ->UseManualTime()
         ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include "graphics/Bitmap.h"
 
+#include <limits>
+
 namespace MiraCtrl {
 
 using namespace Rtl;
@@ -10,7 +12,9 @@ const TEnumInfo& MirageCopyModeEnum() {
     static const TEnumInfo E{"TMirageCopyMode",
                              {"Blackness", "DstInvert", "MergeCopy", "MergePaint", "NotSrcCopy",
                               "NotSrcErase", "PatCopy", "PatInvert", "PatPaint", "SrcAnd",
-                              "SrcCopy", "SrcErase", "SrcInvert", "SrcPaint", "Whiteness"}};
+                              "SrcCopy", "SrcErase", "SrcInvert", "SrcPaint", "Whiteness"},
+                             // Code may set any byte; what is written as a number reads back.
+                             std::numeric_limits<std::uint8_t>::max()};
     return E;
 }
 
@@ -19,33 +23,34 @@ void PaintOverlay(TControl& Control, TCanvas& Canvas, TColor Color, std::uint32_
     // Nothing of the bitmap reaches the screen without the copy, so it is not made then.
     if (!Condition)
         return;
+    // Only the part being painted is made: the canvas's clip within the control. The overlay
+    // canvas's origin puts the part at its place in control coordinates, so the content and the
+    // copy address the same pixels a bitmap of the whole control would hold there.
+    Canvas.SetCopyMode(TCopyMode(RopCode));
+    const TRect Part = IntersectRect(Canvas.ClipRect(), Control.ClientRect());
+    if (Part.IsEmpty())
+        return;
+    const int W = Part.Width(), H = Part.Height();
+    const TPoint Origin{-Part.Left, -Part.Top};
     TBitmap Overlay;
-    Overlay.SetWidth(Control.Width());
     TCanvas& OC = Overlay.Canvas();
     OC.Brush().SetColor(Color);
     OC.Brush().SetStyle(TBrushStyle::bsSolid);
-    TRect Client = Control.ClientRect();
-    const int W = Control.Width(), H = Control.Height();
-    if (Client == TRect{0, 0, W, H} && !Content) {
+    if (!Content) {
         // Every row of a plain overlay is the same: one row of Color is made, and the canvas
         // sees it as each of the H rows. The copy reads what it would read from the whole
         // bitmap, which may not be bigger than a bitmap may be.
         TBitmap::CheckSize(W, H);
-        if (H > 0) {
-            Overlay.SetSize(W, 1, Color);
-            OC.Attach(TSurface{Overlay.ScanLine(0), W, H, 0});
-        }
-    } else if (Client == TRect{0, 0, W, H}) {
-        // Made in Color at once: what the fill of the whole bitmap with the brush gives.
-        Overlay.SetSize(W, H, Color);
+        Overlay.SetSize(W, 1, Color);
+        const TSurface Rows{Overlay.ScanLine(0), W, H, 0};
+        OC.Attach(Rows, Origin, Rows.Bounds());
     } else {
-        Overlay.SetHeight(Control.Height());
-        OC.FillRect(Client);
-    }
-    if (Content)
+        // Made in Color at once: what the fill of the whole part with the brush gives.
+        Overlay.SetSize(W, H, Color);
+        OC.Attach(Overlay.Pixels(), Origin, Overlay.Pixels().Bounds());
         Content(OC);
-    Canvas.SetCopyMode(TCopyMode(RopCode));
-    Canvas.CopyRect(Client, OC, Client);
+    }
+    Canvas.CopyRect(Part, OC, Part);
 }
 
 } // namespace MiraCtrl

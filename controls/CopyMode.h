@@ -55,10 +55,12 @@ inline void SetCopyMode(Rtl::TControl& Control, TMirageCopyMode& Mode, std::uint
     Control.Invalidate();
 }
 
-// The overlay procedure: a bitmap of the control's size, filled with Color; Content draws into
-// it; when Condition holds it is copied over the whole control with RopCode. The canvas keeps
-// RopCode as its copy mode afterwards and its brush as it was. The bitmap lives for this call
-// only, whatever happens in it.
+// The overlay procedure: a bitmap filled with Color; Content draws into it in control
+// coordinates; when Condition holds it is copied over the control with RopCode. The bitmap holds
+// only the part being painted (the canvas's clip within the control), so a control of any size
+// paints; the pixels are those a bitmap of the whole control would give. The canvas keeps RopCode
+// as its copy mode afterwards and its brush as it was. The bitmap lives for this call only,
+// whatever happens in it.
 void PaintOverlay(Rtl::TControl& Control, Rtl::TCanvas& Canvas, Rtl::TColor Color,
                   std::uint32_t RopCode, bool Condition,
                   const std::function<void(Rtl::TCanvas&)>& Content = {});

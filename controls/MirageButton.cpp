@@ -195,6 +195,9 @@ void TMirageButton::SetMirageMode(TMirageCopyMode Value) {
 void TMirageButton::UpdateExclusive() {
     if (FGroupIndex == 0 || !Parent())
         return;
+    // While the parent is read, through its index of the groups (the same members change).
+    if (TButtonGroups<TMirageButton>::Announce(*this))
+        return;
     TMessage M;
     M.Msg = CM_BUTTONPRESSED;
     M.WParam = FGroupIndex;
@@ -210,12 +213,17 @@ void TMirageButton::CMButtonPressed(TMessage& Message) {
     auto* Sender = dynamic_cast<TMirageButton*>(FindLiveComponent(Message.LParam));
     if (!Sender || Sender == this)
         return;
-    if (Sender->FDown && FDown) {
+    TButtonGroups<TMirageButton>::Forget(Parent());
+    ButtonPressedBy(*Sender);
+}
+
+void TMirageButton::ButtonPressedBy(TMirageButton& Sender) {
+    if (Sender.FDown && FDown) {
         FDown = false;
         FState = ButtonState::Up;
         Invalidate();
     }
-    FAllowAllUp = Sender->FAllowAllUp;
+    FAllowAllUp = Sender.FAllowAllUp;
 }
 
 // Painting.

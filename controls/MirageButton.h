@@ -5,6 +5,7 @@
 // ColorBtn, which is combined with what lies beneath it through its copy mode.
 
 #include "controls/CopyMode.h"
+#include "core/ButtonGroups.h"
 #include "core/WinControl.h"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ protected:
     void CMMouseLeave(Rtl::TMessage& Message);
 
 private:
+    friend class Rtl::TButtonGroups<TMirageButton>;
+    // What CM_BUTTONPRESSED from Sender, a member of this button's group, does to it.
+    void ButtonPressedBy(TMirageButton& Sender);
     // The inside test of the pointer, relative to the button: the row just below it counts as
     // inside, the column just right of it does not.
     bool Inside(int X, int Y) const;

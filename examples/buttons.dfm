@@ -67,6 +67,7 @@ object ButtonsForm: TButtonsForm
     Width = 145
     Height = 90
     Caption = ''
+    Color = clBlack
     TabOrder = 0
     object Red: TMirageButton
       Left = 8
@@ -96,6 +97,12 @@ object ButtonsForm: TButtonsForm
       Height = 25
       GroupIndex = 1
       Caption = 'Blue'
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWhite
+      Font.Height = -11
+      Font.Name = 'MS Sans Serif'
+      Font.Style = []
+      ParentFont = False
       ColorBtn = clBlue
       MirageMode = SrcPaint
     end
@@ -107,6 +114,7 @@ object ButtonsForm: TButtonsForm
       GroupIndex = 1
       Caption = 'Speed'
       Flat = True
+      Transparent = False
       MirageMode = SrcAnd
       ColorBtn = clLime
     end
@@ -118,6 +126,7 @@ object ButtonsForm: TButtonsForm
     Height = 90
     BevelOuter = bvLowered
     Caption = ''
+    Color = clNavy
     TabOrder = 1
     object One: TMirageButton
       Left = 8
@@ -128,7 +137,7 @@ object ButtonsForm: TButtonsForm
       GroupIndex = 1
       Down = True
       Caption = 'One'
-      ColorBtn = clFuchsia
+      ColorBtn = clAqua
       MirageMode = NotSrcErase
     end
     object Two: TMirageButton
@@ -139,7 +148,7 @@ object ButtonsForm: TButtonsForm
       AllowAllUp = True
       GroupIndex = 1
       Caption = 'Two'
-      ColorBtn = clFuchsia
+      ColorBtn = clAqua
       MirageMode = NotSrcErase
     end
     object FlatToggle: TMirageButton
@@ -153,7 +162,7 @@ object ButtonsForm: TButtonsForm
       Caption = 'Flat, down'
       Flat = True
       ColorBtn = clSkyBlue
-      MirageMode = SrcAnd
+      MirageMode = SrcPaint
     end
   end
 end

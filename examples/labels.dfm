@@ -3,7 +3,7 @@ object LabelsForm: TLabelsForm
   Top = 0
   Caption = 'Transparent labels'
   ClientHeight = 200
-  ClientWidth = 360
+  ClientWidth = 400
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
@@ -16,7 +16,7 @@ object LabelsForm: TLabelsForm
   object Sky: TShape
     Left = 0
     Top = 0
-    Width = 360
+    Width = 400
     Height = 100
     Brush.Color = clSkyBlue
     Pen.Style = psClear
@@ -24,16 +24,16 @@ object LabelsForm: TLabelsForm
   object Grass: TShape
     Left = 0
     Top = 100
-    Width = 360
+    Width = 400
     Height = 100
-    Brush.Color = clGreen
+    Brush.Color = 7451452
     Pen.Style = psClear
   end
   object Sun: TShape
-    Left = 250
-    Top = 20
-    Width = 70
-    Height = 70
+    Left = 282
+    Top = 12
+    Width = 60
+    Height = 60
     Brush.Color = clYellow
     Shape = stCircle
   end
@@ -46,7 +46,7 @@ object LabelsForm: TLabelsForm
     Caption = 'SrcPaint over the sky'
     Color = clRed
     Font.Charset = DEFAULT_CHARSET
-    Font.Color = clWhite
+    Font.Color = clMaroon
     Font.Height = -16
     Font.Name = 'DejaVu Sans'
     Font.Style = [fsBold]
@@ -57,17 +57,23 @@ object LabelsForm: TLabelsForm
     MirageMode = SrcPaint
   end
   object Inverted: TMirageLabel
-    Left = 200
-    Top = 60
-    Width = 140
-    Height = 80
+    Left = 236
+    Top = 8
+    Width = 152
+    Height = 88
     Alignment = taCenter
     AutoSize = False
     Caption = 'DstInvert'#13#10'over the sun'
     Color = clBlack
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWhite
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Font.Style = []
     ParentColor = False
+    ParentFont = False
     Transparent = True
-    Layout = tlCenter
+    Layout = tlBottom
     MirageMode = DstInvert
   end
   object Darker: TMirageLabel
@@ -84,7 +90,7 @@ object LabelsForm: TLabelsForm
     MirageMode = SrcAnd
   end
   object Plain: TLabel
-    Left = 200
+    Left = 236
     Top = 160
     Width = 120
     Height = 20

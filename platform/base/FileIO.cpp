@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,12 @@ template <typename TBuffer> TBuffer ReadBounded(const std::string& Path, std::si
         std::size_t Want = Chunk;
         if (Have + Want > MaxBytes + 1)
             Want = MaxBytes + 1 - Have;
+        // Grown by doubling as resize would, but the last step goes to the limit itself: a
+        // device that never ends is refused holding MaxBytes + 1 bytes, not twice the limit.
+        if (Have + Want > Bytes.capacity()) {
+            std::size_t Grown = std::max(Bytes.capacity() * 2, Have + Want);
+            Bytes.reserve(Grown > MaxBytes / 2 ? MaxBytes + 1 : Grown);
+        }
         Bytes.resize(Have + Want);
         ssize_t N = ::read(Fd, Bytes.data() + Have, Want);
         if (N < 0) {

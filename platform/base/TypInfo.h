@@ -37,6 +37,10 @@ enum class TPropKind : std::uint8_t {
 struct TEnumInfo {
     std::string TypeName;
     std::vector<std::string> Names; // index = ordinal
+    // For a type whose storage holds values beyond its names, which code may set and the writer
+    // then writes as numbers: the largest number read back as a value (from 0). Without it a value
+    // is read by name only.
+    std::optional<std::int64_t> MaxNumber = std::nullopt;
 
     // Ordinal of a name (case-insensitive), or nothing.
     std::optional<int> ValueOf(std::string_view Name) const;

@@ -1,5 +1,7 @@
 #include "core/Forms.h"
 
+#include "base/Exceptions.h"
+
 #include <algorithm>
 
 namespace Rtl {
@@ -204,7 +206,15 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
         return;
     TAttachedCanvas Attached(*Canvas, FSurface.Pixels(), Control.FormOrigin(), Clip);
     Control.CountPaint();
-    Control.Paint();
+    try {
+        Control.Paint();
+    } catch (const EOutOfResources& E) {
+        // A size refused somewhere in the paint says whose paint it was.
+        const std::string Who = Control.Name().empty()
+                                    ? Control.ClassName()
+                                    : Control.Name() + ": " + Control.ClassName();
+        throw EOutOfResources(Who + ": " + E.Message());
+    }
 }
 
 void TCustomForm::PaintChildren(TWinControl& Parent, const TRect& Clip) {

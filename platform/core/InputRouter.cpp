@@ -215,10 +215,21 @@ void TInputRouter::Recheck() {
     UpdateHover();
 }
 
+TControl* TInputRouter::HoverTarget() const {
+    TControl* Under = FInside ? ControlAt(FPos) : nullptr;
+    if (TControl* C = FCaptured.Get(); C && Under != C)
+        return nullptr;
+    if (Under && Under->HasState(csDesigning))
+        return nullptr;
+    return Under;
+}
+
 // At most one control is under the pointer: the one left is told before the next one is
-// entered. Handlers may change the form (hide, move or destroy controls) and so the control
-// under the pointer; after every message the check runs again, a bounded number of times. A
-// check asked for from inside a handler is left to the one already running.
+// entered. While a control holds the capture only it is entered and left; the others take up
+// their hover once the capture ends. A control in the designer hears neither. Handlers may change
+// the form (hide, move or destroy controls) and so the control under the pointer; after every
+// message the check runs again, a bounded number of times. A check asked for from inside a handler
+// is left to the one already running.
 void TInputRouter::UpdateHover() {
     if (FInHover)
         return;
@@ -232,13 +243,14 @@ void TInputRouter::UpdateHover() {
             FHovered.Clear();
             return;
         }
-        TControl* Now = FInside ? ControlAt(FPos) : nullptr;
+        TControl* Now = HoverTarget();
         TControl* Old = FHovered.Get();
         if (Now == Old)
             return;
         if (Old) {
             FHovered.Clear();
-            Old->Perform(CM_MOUSELEAVE, 0, 0);
+            if (!Old->HasState(csDesigning))
+                Old->Perform(CM_MOUSELEAVE, 0, 0);
             continue;
         }
         FHovered.Set(Now);

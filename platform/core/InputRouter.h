@@ -3,7 +3,8 @@
 // library's model. It finds the control under the pointer, captures the mouse for controls with
 // csCaptureMouse, delivers the mouse messages (WM_MOUSEMOVE, WM_xBUTTONDOWN/UP/DBLCLK) through
 // the control's WndProc with positions relative to the control, sends CM_MOUSEENTER and
-// CM_MOUSELEAVE as the control under the pointer changes, hands typed characters to the form as
+// CM_MOUSELEAVE as the control under the pointer changes (while the capture is held, to the
+// capturing control only; to no control in the designer), hands typed characters to the form as
 // CM_DIALOGCHAR, and keeps the cursor position (core/Mouse.h) in screen coordinates.
 //
 // Positions are in the form's client pixels; a position outside the client area means the
@@ -98,6 +99,9 @@ private:
     TControl* MouseTarget() const;
     void SendMouse(TControl& Target, std::uint32_t Msg, TShiftState Modifiers);
     bool IsDoubleClick(TMouseButton Button, TControl& Target, std::uint32_t Time);
+    // The control to announce as under the pointer: while the capture is held, the capturing
+    // control or none; never a control in the designer.
+    TControl* HoverTarget() const;
     void UpdateHover();
 
     TCustomForm* FForm;

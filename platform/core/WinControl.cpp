@@ -76,6 +76,7 @@ void TWinControl::InsertControl(TControl* Control) {
         W->FTabOrder = int(FWinControls.size());
     (IsWinControl(Control) ? FWinControls : FControls).push_back(Control);
     Control->FParent = this;
+    std::erase_if(FChildIndexes, [Control](const auto& I) { return !I.second->Admits(*Control); });
     // Inherit what the child takes from its parent, as the library does on insertion.
     if (!Control->HasState(csReading)) {
         Control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
@@ -108,6 +109,25 @@ void TWinControl::RemoveControl(TControl* Control) {
         Erase(FControls);
     Control->FParent = nullptr;
     ++FRemovals;
+    FChildIndexes.clear();
+}
+
+TWinControl::TChildIndex* TWinControl::ChildIndex(const void* Key) const {
+    for (const auto& [K, Index] : FChildIndexes)
+        if (K == Key)
+            return Index.get();
+    return nullptr;
+}
+
+void TWinControl::SetChildIndex(const void* Key, std::unique_ptr<TChildIndex> Index) {
+    std::erase_if(FChildIndexes, [Key](const auto& I) { return I.first == Key; });
+    if (Index)
+        FChildIndexes.emplace_back(Key, std::move(Index));
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    FChildIndexes.clear();
 }
 
 void TWinControl::BringToFront(TControl* Control) {

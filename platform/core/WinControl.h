@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -30,6 +32,22 @@ public:
     // Hands Message to every direct child in turn, synchronously, until one sets Result to
     // non-zero. Children removed or destroyed during the broadcast are skipped.
     void Broadcast(TMessage& Message);
+
+    // What a kind of child keeps on its parent while the parent is being read, so as to reach
+    // the siblings that concern it without a walk over all children (the groups of buttons).
+    // The parent asks every index about each child it takes in and drops the index that does
+    // not admit it; it drops all of them when a child leaves and when it is Loaded.
+    class TChildIndex {
+    public:
+        virtual ~TChildIndex() = default;
+        // Whether the index still holds with Control, just added, among the children.
+        virtual bool Admits(const TControl& Control) const = 0;
+    };
+    TChildIndex* ChildIndex(const void* Key) const;
+    // Keeps Index under Key (nullptr drops the one there).
+    void SetChildIndex(const void* Key, std::unique_ptr<TChildIndex> Index);
+
+    void Loaded() override;
     // Sends Msg to every direct child (Result is not looked at).
     void NotifyControls(std::uint32_t Msg);
 
@@ -73,6 +91,7 @@ private:
     std::vector<TControl*> FControls;
     std::vector<TControl*> FWinControls;
     std::uint64_t FRemovals = 0; // children that have left, for ChildSnapshot's users
+    std::vector<std::pair<const void*, std::unique_ptr<TChildIndex>>> FChildIndexes;
     TCanvas FCanvas;
     int FTabOrder = -1;
 };

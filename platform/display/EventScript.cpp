@@ -1,5 +1,7 @@
 #include "display/EventScript.h"
 
+#include "base/FileIO.h"
+#include "base/TokenText.h"
 #include "core/Control.h"
 #include "core/Forms.h"
 #include "display/HeadlessBackend.h"
@@ -7,10 +9,7 @@
 #include "graphics/Png.h"
 #include "graphics/Text.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <ostream>
 
 namespace Rtl {
@@ -87,87 +86,107 @@ std::optional<TMouseButton> ParseButton(std::string_view S) {
     return std::nullopt;
 }
 
+std::string Place(const std::string& Name, int Line, int Column) {
+    return Name + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": ";
+}
+
+// Parses one line of a script; Line is the whole line as read, and every word a message is
+// about is a view into it, so that its column can be told.
 class TLineParser {
 public:
-    TLineParser(const std::string& Name, int Line) : FName(Name), FLine(Line) {}
+    TLineParser(const std::string& Name, int Line, std::string_view Text)
+        : FName(Name), FLine(Line), FText(Text) {}
 
-    [[noreturn]] void Fail(const std::string& What) const {
-        throw EParserError(FName + ":" + std::to_string(FLine) + ": " + What);
+    // The column (1-based, in characters) where At begins.
+    int ColumnOf(std::string_view At) const {
+        std::size_t End = std::size_t(At.data() - FText.data());
+        int Column = 1;
+        for (std::size_t I = 0; I < End && I < FText.size(); ++I)
+            if ((static_cast<unsigned char>(FText[I]) & 0xC0) != 0x80)
+                ++Column;
+        return Column;
+    }
+
+    [[noreturn]] void Fail(std::string_view At, const std::string& What) const {
+        throw EParserError(Place(FName, FLine, ColumnOf(At)) + What);
     }
 
     int Coordinate(std::string_view S) const {
         auto V = ParseInteger(S);
         if (!V || *V < INT32_MIN || *V > INT32_MAX)
-            Fail("'" + std::string(S) + "' is not a coordinate");
+            Fail(S, QuoteToken(S) + " is not a coordinate");
         return int(*V);
     }
 
-    void Count(const std::vector<std::string_view>& W, std::size_t Want, const char* Usage) const {
+    void Count(std::string_view Verb, const std::vector<std::string_view>& W, std::size_t Want,
+               const char* Usage) const {
         if (W.size() != Want)
-            Fail(std::string("expected '") + Usage + "'");
+            Fail(Verb, std::string("expected '") + Usage + "'");
     }
 
     TScriptEvent Parse(std::string_view Text) const {
         TScriptEvent E;
         E.Line = FLine;
+        E.Column = ColumnOf(Text);
         std::string_view Rest = Text;
         std::string_view Verb = NextWord(Rest);
         std::vector<std::string_view> W = Words(Rest);
         if (Verb == "move") {
-            Count(W, 2, "move X Y");
+            Count(Verb, W, 2, "move X Y");
             E.Kind = TKind::Move;
             E.X = Coordinate(W[0]);
             E.Y = Coordinate(W[1]);
         } else if (Verb == "down" || Verb == "up") {
-            Count(W, 3, Verb == "down" ? "down left|right|middle X Y" : "up left|right|middle X Y");
+            Count(Verb, W, 3,
+                  Verb == "down" ? "down left|right|middle X Y" : "up left|right|middle X Y");
             auto B = ParseButton(W[0]);
             if (!B)
-                Fail("unknown mouse button '" + std::string(W[0]) + "'");
+                Fail(W[0], "unknown mouse button " + QuoteToken(W[0]));
             E.Kind = Verb == "down" ? TKind::Down : TKind::Up;
             E.Button = *B;
             E.X = Coordinate(W[1]);
             E.Y = Coordinate(W[2]);
         } else if (Verb == "click" || Verb == "dblclick") {
-            Count(W, 2, Verb == "click" ? "click X Y" : "dblclick X Y");
+            Count(Verb, W, 2, Verb == "click" ? "click X Y" : "dblclick X Y");
             E.Kind = Verb == "click" ? TKind::Click : TKind::DblClick;
             E.X = Coordinate(W[0]);
             E.Y = Coordinate(W[1]);
         } else if (Verb == "key") {
             if (W.empty() || W.size() > 2)
-                Fail("expected 'key CHAR [alt]'");
+                Fail(Verb, "expected 'key CHAR [alt]'");
             E.Kind = TKind::Key;
             E.Char = KeyChar(W[0]);
             if (W.size() == 2) {
                 if (!SameText(W[1], "alt"))
-                    Fail("unknown modifier '" + std::string(W[1]) + "'");
+                    Fail(W[1], "unknown modifier " + QuoteToken(W[1]));
                 E.Modifiers = ssAlt;
             }
         } else if (Verb == "set") {
             std::string_view Path = NextWord(Rest);
             if (Path.empty() || Rest.empty())
-                Fail("expected 'set Name.Property Value'");
+                Fail(Verb, "expected 'set Name.Property Value'");
             if (Path.find('.') == std::string_view::npos)
-                Fail("'" + std::string(Path) + "' is not Name.Property");
+                Fail(Path, QuoteToken(Path) + " is not Name.Property");
             E.Kind = TKind::Set;
             E.Target = Path;
             E.Value = Rest;
         } else if (Verb == "paint") {
-            Count(W, 0, "paint");
+            Count(Verb, W, 0, "paint");
             E.Kind = TKind::Paint;
         } else if (Verb == "png") {
             if (Rest.empty())
-                Fail("expected 'png FILE'");
+                Fail(Verb, "expected 'png FILE'");
             E.Kind = TKind::Png;
             E.Target = Rest;
         } else if (Verb == "wait") {
-            Count(W, 1, "wait MS");
+            Count(Verb, W, 1, "wait MS");
             auto V = ParseInteger(W[0]);
             if (!V || *V < 0 || *V > INT32_MAX)
-                Fail("'" + std::string(W[0]) + "' is not a number of milliseconds");
+                Fail(W[0], QuoteToken(W[0]) + " is not a number of milliseconds");
             E.Kind = TKind::Wait;
             E.Milliseconds = std::uint32_t(*V);
         } else {
-            Fail("unknown event '" + std::string(Verb) + "'");
+            Fail(Verb, "unknown event " + QuoteToken(Verb));
         }
         return E;
     }
@@ -179,12 +198,13 @@ private:
         std::size_t Pos = 0;
         char32_t C = Utf8Next(S, Pos);
         if (Pos != S.size())
-            Fail("'" + std::string(S) + "' is not one character");
+            Fail(S, QuoteToken(S) + " is not one character");
         return C;
     }
 
     const std::string& FName;
     int FLine;
+    std::string_view FText;
 };
 
 TComponent* FindByName(TComponent& Root, std::string_view Name) {
@@ -212,7 +232,7 @@ std::string Unquote(std::string_view V) {
 std::int64_t SetValue(const TPropInfo& P, std::string_view V) {
     V = Trim(V);
     if (V.size() < 2 || V.front() != '[' || V.back() != ']')
-        throw EConvertError("'" + std::string(V) + "' is not a set like [a, b]");
+        throw EConvertError(QuoteToken(V) + " is not a set like [a, b]");
     V = V.substr(1, V.size() - 2);
     std::int64_t Bits = 0;
     while (!Trim(V).empty()) {
@@ -221,7 +241,7 @@ std::int64_t SetValue(const TPropInfo& P, std::string_view V) {
         V = Comma == std::string_view::npos ? std::string_view() : V.substr(Comma + 1);
         auto Ord = P.Enum ? P.Enum->ValueOf(Item) : std::nullopt;
         if (!Ord)
-            throw EConvertError("'" + std::string(Item) + "' is not an element of " + P.Name);
+            throw EConvertError(QuoteToken(Item) + " is not an element of " + P.Name);
         Bits |= std::int64_t(1) << *Ord;
     }
     return Bits;
@@ -234,12 +254,12 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
             return 1;
         if (SameText(V, "False"))
             return 0;
-        throw EConvertError("'" + std::string(V) + "' is not True or False");
+        throw EConvertError(QuoteToken(V) + " is not True or False");
     case TPropKind::Enumeration:
         if (P.Enum)
             if (auto Ord = P.Enum->ValueOf(V))
                 return *Ord;
-        throw EConvertError("'" + std::string(V) + "' is not a value of " +
+        throw EConvertError(QuoteToken(V) + " is not a value of " +
                             (P.Enum ? P.Enum->TypeName : P.Name));
     case TPropKind::Set:
         return SetValue(P, V);
@@ -251,17 +271,17 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
             return std::int64_t(*C);
         if (auto I = ParseInteger(V))
             return *I;
-        throw EConvertError("'" + std::string(V) + "' is not a colour");
+        throw EConvertError(QuoteToken(V) + " is not a colour");
     default:
         if (P.IdentToInt)
             if (auto I = P.IdentToInt(V))
                 return *I;
         if (auto I = ParseInteger(V)) {
             if (P.Kind == TPropKind::Integer && (*I < INT32_MIN || *I > INT32_MAX))
-                throw EConvertError("'" + std::string(V) + "' does not fit " + P.Name);
+                throw EConvertError(QuoteToken(V) + " does not fit " + P.Name);
             return *I;
         }
-        throw EConvertError("'" + std::string(V) + "' is not an integer");
+        throw EConvertError(QuoteToken(V) + " is not an integer");
     }
 }
 
@@ -289,7 +309,7 @@ void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
         std::string S(V);
         auto [End, Err] = std::from_chars(S.data(), S.data() + S.size(), D);
         if (Err != std::errc() || End != S.data() + S.size())
-            throw EConvertError("'" + S + "' is not a number");
+            throw EConvertError(QuoteToken(S) + " is not a number");
         P.SetFloat(Obj, D);
         return;
     }
@@ -346,7 +366,7 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name) {
         std::string_view L = Trim(Raw);
         if (L.empty() || L.front() == '#')
             continue;
-        Script.Events.push_back(TLineParser(Name, Line).Parse(L));
+        Script.Events.push_back(TLineParser(Name, Line, Raw).Parse(L));
     }
     return Script;
 }
@@ -354,11 +374,11 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name) {
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value) {
     std::size_t Dot = Path.find('.');
     if (Dot == std::string_view::npos)
-        throw EConvertError("'" + std::string(Path) + "' is not Name.Property");
+        throw EConvertError(QuoteToken(Path) + " is not Name.Property");
     std::string_view Name = Path.substr(0, Dot);
     TComponent* C = FindByName(Root, Name);
     if (!C)
-        throw EConvertError("no component named " + std::string(Name));
+        throw EConvertError("no component named " + QuoteToken(Name));
     TObject* Obj = C;
     std::string_view Rest = Path.substr(Dot + 1);
     for (;;) {
@@ -366,7 +386,7 @@ void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view 
         std::string_view PropName = Rest.substr(0, Dot);
         const TPropInfo* P = Obj->ClassInfo().FindProperty(PropName);
         if (!P)
-            throw EConvertError(Obj->ClassName() + " has no property " + std::string(PropName));
+            throw EConvertError(Obj->ClassName() + " has no property " + QuoteToken(PropName));
         if (Dot == std::string_view::npos) {
             WriteProperty(*Obj, *P, Trim(Value));
             return;
@@ -423,8 +443,9 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
             }
         } catch (const EParserError&) {
             throw;
-        } catch (const std::exception& X) {
-            throw EParserError(Script.Name + ":" + std::to_string(E.Line) + ": " + X.what());
+        } catch (const Exception& X) {
+            // Ours say what went wrong; anything else (out of memory) goes on as it is.
+            throw EParserError(Place(Script.Name, E.Line, E.Column) + X.what());
         }
     }
 }
@@ -441,14 +462,9 @@ void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string&
     Backend.Run();
 }
 
-void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace) {
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
-        throw EReadError("cannot open " + Path + ": " + std::strerror(errno));
-    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (In.bad())
-        throw EReadError("cannot read " + Path);
-    RunEventScript(Form, Text, Path, Trace);
+void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace,
+                        std::size_t MaxBytes) {
+    RunEventScript(Form, ReadTextFileBounded(Path, MaxBytes), Path, Trace);
 }
 
 TEventTracer::TEventTracer(TComponent& Root, std::ostream& Out)

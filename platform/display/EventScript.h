@@ -18,11 +18,14 @@
 // the double-click time before each click), so "down left", "up left", "down left" at one place
 // is a double click while "click", "click" are two single ones.
 //
-// Errors raise EParserError naming the script and the line: "script.txt:3: unknown event
-// 'jump'". The whole script is parsed before anything runs; a line that fails while running
-// (an unknown component, a value the property does not take) stops the script there.
+// Errors raise EParserError naming the script, the line and the column: "script.txt:3:7: unknown
+// event 'jump'"; a word repeated in a message is quoted, shortened and escaped (QuoteToken). The
+// whole script is parsed before anything runs; a line that fails while running (an unknown
+// component, a value the property does not take) stops the script there, placed at its first
+// word.
 
 #include "base/Events.h"
+#include "base/FileIO.h"
 #include "core/Component.h"
 
 #include <cstdint>
@@ -41,6 +44,7 @@ struct TScriptEvent {
     enum class TKind : std::uint8_t { Move, Down, Up, Click, DblClick, Key, Set, Paint, Png, Wait };
     TKind Kind = TKind::Paint;
     int Line = 0;
+    int Column = 0; // where the line's first word begins
     TMouseButton Button = TMouseButton::mbLeft;
     int X = 0;
     int Y = 0;
@@ -65,8 +69,10 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script);
 // Trace, every event property of every component is traced into it while the script runs.
 void RunEventScript(TCustomForm& Form, std::string_view Text, const std::string& Name,
                     std::ostream* Trace = nullptr);
-// The same for a script file, named in messages as Path; EReadError when it cannot be read.
-void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace = nullptr);
+// The same for a script file, named in messages as Path, read through the bounded reader;
+// EReadError when it cannot be read or is longer than MaxBytes.
+void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream* Trace = nullptr,
+                        std::size_t MaxBytes = DefaultMaxFileBytes);
 
 // Writes a published property given as "Name.Property" (or "Name.Sub.Property") of a component
 // that Root owns (or of Root itself), parsing Value by the property's kind: integers (decimal,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Rtl {
 
@@ -37,6 +38,32 @@ std::optional<TMouseButton> ButtonOf(std::uint8_t B) {
     }
 }
 
+// libwayland writes a complaint of its own to stderr when it has nowhere to look for a
+// compositor, and SDL tries Wayland among its drivers whether or not one can be reached. Where
+// none can (no socket handed over, no absolute display path, no runtime folder), Wayland is left
+// out of the drivers SDL tries; a driver the user chose is tried as chosen.
+void LeaveOutUnreachableWayland() {
+    auto Set = [](const char* Name) {
+        const char* Value = SDL_getenv(Name);
+        return Value && *Value;
+    };
+    auto Absolute = [](const char* Name) {
+        const char* Value = SDL_getenv(Name);
+        return Value && Value[0] == '/';
+    };
+    if (Set("SDL_VIDEODRIVER") || Set("WAYLAND_SOCKET") || Absolute("WAYLAND_DISPLAY") ||
+        Absolute("XDG_RUNTIME_DIR"))
+        return;
+    std::string Drivers;
+    for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+        const char* Name = SDL_GetVideoDriver(I);
+        if (!Name || std::string_view(Name) == "wayland")
+            continue;
+        Drivers += (Drivers.empty() ? "" : ",") + std::string(Name);
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.c_str(), SDL_HINT_DEFAULT);
+}
+
 } // namespace
 
 struct TSdlBackend::TImpl {
@@ -54,6 +81,7 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     // library knows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    LeaveOutUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw EOutOfResources(std::string("cannot open a window: ") + SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; only take them when asked.

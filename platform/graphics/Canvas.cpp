@@ -3,6 +3,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Colors.h"
 #include "graphics/RasterOp.h"
+#include "graphics/ScanConvert.h"
 #include "graphics/Text.h"
 
 #include <algorithm>
@@ -278,79 +279,100 @@ bool DashOn(const TDashes& D, i64 Index) {
     return true;
 }
 
-// A line from (X0, Y0) to (X1, Y1) in surface coordinates with the DC's pen. The last point is
-// left out unless IncludeLast. The points are those of the nearest-pixel rule along the major
-// axis (Bresenham's line); a pen wider than one pixel is a square stamped at every point.
-void PenLine(const TDeviceContext& DC, i64 X0, i64 Y0, i64 X1, i64 Y1, bool IncludeLast) {
-    if (!PenVisible(DC) || DC.Clip.IsEmpty())
+// A gap pixel of a styled pen, painted in the background colour when the background is opaque.
+void BackgroundPixel(const TDeviceContext& DC, int X, int Y) {
+    if (DC.BkMode != OPAQUE)
         return;
-    const i64 DX = X1 - X0, DY = Y1 - Y0;
-    const i64 AX = DX < 0 ? -DX : DX, AY = DY < 0 ? -DY : DY;
-    const i64 N = std::max(AX, AY);
-    const i64 Points = IncludeLast ? N + 1 : N;
-    if (Points <= 0)
-        return;
-    const bool XMajor = AX >= AY;
-    const i64 SMajor = (XMajor ? DX : DY) < 0 ? -1 : 1;
-    const i64 SMinor = (XMajor ? DY : DX) < 0 ? -1 : 1;
-    const i64 AMinor = XMajor ? AY : AX;
-    const i64 Major0 = XMajor ? X0 : Y0;
-    const i64 Minor0 = XMajor ? Y0 : X0;
+    std::uint32_t& D = DC.Surface.At(X, Y);
+    D = DC.Pen.Rop2 == R2_COPYPEN ? DC.BkPixel : Rop2(DC.Pen.Rop2, DC.BkPixel, D);
+}
 
-    const int W = PenWidth(DC);
-    const int Half = W / 2; // a stamp covers [P - Half, P - Half + W)
+// A one-pixel line from P to Q (surface coordinates), Q left out. Dash is the position in the
+// dash pattern where the line starts; it moves on by the line's length, so that the pattern of
+// a polyline runs on across its vertices.
+void ThinLine(const TDeviceContext& DC, TPoint64 P, TPoint64 Q, const TDashes& Dashes, i64& Dash) {
+    const TLineWalk Walk(P, Q);
+    const i64 N = Walk.Steps();
+    const i64 Start = Dash;
+    Dash += N;
     const TRect& C = DC.Clip;
-    // Steps whose stamp can meet the clip along the major axis.
-    const i64 ClipLo = (XMajor ? C.Left : C.Top) - (W - Half);
-    const i64 ClipHi = (XMajor ? C.Right : C.Bottom) + Half; // exclusive
-    i64 First = 0, Last = Points;                            // [First, Last)
-    if (SMajor > 0) {
-        First = std::max<i64>(First, ClipLo - Major0 + 1);
-        Last = std::min<i64>(Last, ClipHi - Major0);
+    if (N == 0 || C.IsEmpty())
+        return;
+    // Steps whose pixel lies within the clip along the major axis: [First, Last).
+    const bool XMajor = Walk.XMajor();
+    const i64 M0 = XMajor ? P.X : P.Y;
+    const i64 Sign = ((XMajor ? Q.X : Q.Y) < M0) ? -1 : 1;
+    const i64 Lo = XMajor ? C.Left : C.Top, Hi = XMajor ? C.Right : C.Bottom;
+    i64 First = 0, Last = N;
+    if (Sign > 0) {
+        First = std::max<i64>(First, Lo - M0);
+        Last = std::min<i64>(Last, Hi - M0);
     } else {
-        First = std::max<i64>(First, Major0 - ClipHi + 1);
-        Last = std::min<i64>(Last, Major0 - ClipLo);
+        First = std::max<i64>(First, M0 - Hi + 1);
+        Last = std::min<i64>(Last, M0 - Lo + 1);
     }
-    if (First >= Last)
-        return;
-
-    auto MinorAt = [&](i64 I) -> i64 {
-        if (N == 0)
-            return Minor0;
-        __int128 Num = __int128(2) * I * AMinor + N;
-        return Minor0 + SMinor * i64(Num / (__int128(2) * N));
-    };
-
-    if (W == 1) {
-        const TDashes Dashes = DashesOf(DC.Pen.Style);
-        for (i64 I = First; I < Last; ++I) {
-            if (!DashOn(Dashes, I))
-                continue;
-            i64 Ma = Major0 + SMajor * I, Mi = MinorAt(I);
-            i64 X = XMajor ? Ma : Mi, Y = XMajor ? Mi : Ma;
-            if (X >= C.Left && X < C.Right && Y >= C.Top && Y < C.Bottom)
-                PenRun(DC, int(Y), int(X), int(X) + 1);
-        }
-        return;
-    }
-
-    // Wide pen: every row meets a stamped monotonic path in one run; gather each row's run
-    // first so that a pixel is combined with the pen only once.
-    const int Rows = C.Height();
-    std::vector<i64> RunL(std::size_t(Rows), INT64_MAX), RunR(std::size_t(Rows), INT64_MIN);
     for (i64 I = First; I < Last; ++I) {
-        i64 Ma = Major0 + SMajor * I, Mi = MinorAt(I);
-        i64 X = XMajor ? Ma : Mi, Y = XMajor ? Mi : Ma;
-        i64 Top = std::max<i64>(Y - Half, C.Top), Bottom = std::min<i64>(Y - Half + W, C.Bottom);
-        for (i64 R = Top; R < Bottom; ++R) {
-            std::size_t K = std::size_t(R - C.Top);
-            RunL[K] = std::min(RunL[K], X - Half);
-            RunR[K] = std::max(RunR[K], X - Half + W);
-        }
+        const TPoint64 Px = Walk.At(I);
+        if (Px.X < C.Left || Px.X >= C.Right || Px.Y < C.Top || Px.Y >= C.Bottom)
+            continue;
+        if (DashOn(Dashes, Start + I))
+            PenRun(DC, int(Px.Y), int(Px.X), int(Px.X) + 1);
+        else
+            BackgroundPixel(DC, int(Px.X), int(Px.Y));
     }
-    for (int K = 0; K < Rows; ++K)
-        if (RunL[std::size_t(K)] < RunR[std::size_t(K)])
-            PenSpan(DC, C.Top + K, RunL[std::size_t(K)], RunR[std::size_t(K)]);
+}
+
+bool WidePen(const TDeviceContext& DC) {
+    return PenVisible(DC) && DC.Pen.Width > 1;
+}
+
+// The part of the clip a wide pen's outline through Points can reach.
+TRect OutlineWindow(const TDeviceContext& DC, const TPoint64* Points, int Count) {
+    if (Count <= 0)
+        return {};
+    TBox B{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+    for (int K = 1; K < Count; ++K) {
+        B.L = std::min(B.L, Points[K].X);
+        B.T = std::min(B.T, Points[K].Y);
+        B.R = std::max(B.R, Points[K].X);
+        B.B = std::max(B.B, Points[K].Y);
+    }
+    const i64 W = PenWidth(DC);
+    return ClipBox(DC, {B.L - W, B.T - W, B.R + W + 1, B.B + W + 1});
+}
+
+void PaintWithPen(const TDeviceContext& DC, const TCoverage& Cover) {
+    Cover.ForEachRun([&DC](int Y, int X0, int X1) { PenRun(DC, Y, X0, X1); });
+}
+
+void PaintWithBrush(const TDeviceContext& DC, const TCoverage& Cover) {
+    Cover.ForEachRun([&DC](int Y, int X0, int X1) { BrushSpan(DC, Y, X0, X1); });
+}
+
+// The pen along the polyline through Points (surface coordinates), back to the first point when
+// Closed. A one-pixel pen draws each side without its last pixel; a wider pen covers a band
+// with round ends and joins, each pixel once. With Outline, a wide pen's pixels are gathered
+// there instead of painted.
+void PenLines(const TDeviceContext& DC, const TPoint64* Points, int Count, bool Closed,
+              TCoverage* Outline = nullptr) {
+    if (!PenVisible(DC) || DC.Clip.IsEmpty() || Count < 2)
+        return;
+    if (WidePen(DC)) {
+        if (Outline) {
+            AddWidePolyline(*Outline, Points, Count, Closed, DC.Pen.Width);
+            return;
+        }
+        TCoverage Cover(OutlineWindow(DC, Points, Count));
+        AddWidePolyline(Cover, Points, Count, Closed, DC.Pen.Width);
+        PaintWithPen(DC, Cover);
+        return;
+    }
+    const TDashes Dashes = DashesOf(DC.Pen.Style);
+    i64 Dash = 0;
+    for (int K = 0; K + 1 < Count; ++K)
+        ThinLine(DC, Points[K], Points[K + 1], Dashes, Dash);
+    if (Closed)
+        ThinLine(DC, Points[Count - 1], Points[0], Dashes, Dash);
 }
 
 // A rectangle with corners rounded by an ellipse of EW x EH pixels (none when either is 0); an
@@ -608,7 +630,21 @@ bool ExtentFits(i64 L, i64 T, i64 R, i64 B) {
 void TCanvas::FillRect(const TRect& R) {
     if (!Attached())
         return;
-    FillWithBrush(Handle(), R.Left, R.Top, R.Right, R.Bottom);
+    // A reversed rectangle is filled as the platform's fill takes it: a block of the same size
+    // reaching back from the given corner, so the right column and bottom row it names are in
+    // and the left and top ones it names are out.
+    i64 L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+    if (Rt < L) {
+        std::swap(L, Rt);
+        ++L;
+        ++Rt;
+    }
+    if (B < T) {
+        std::swap(T, B);
+        ++T;
+        ++B;
+    }
+    FillWithBrush(Handle(), L, T, Rt, B);
     Changed();
 }
 
@@ -629,22 +665,109 @@ void TCanvas::FrameRect(const TRect& R) {
     Changed();
 }
 
+namespace {
+
+TPoint64 ToSurface(const TDeviceContext& DC, const TPoint& P) {
+    return {i64(P.X) + DC.Origin.X, i64(P.Y) + DC.Origin.Y};
+}
+
+// An inside-frame pen keeps a wide outline within the rectangle.
+void InsideFrame(const TDeviceContext& DC, TBox& Box) {
+    if (!PenVisible(DC) || DC.Pen.Style != TPenState::TStyle::InsideFrame)
+        return;
+    const int W = PenWidth(DC);
+    Box.L += W / 2;
+    Box.T += W / 2;
+    Box.R -= (W - 1) / 2;
+    Box.B -= (W - 1) / 2;
+}
+
+// Rectangle on a normalised box (surface coordinates). The outline runs through the box's
+// corner pixels, the right column and bottom row being the last inside it; without a pen the
+// interior stops short of them too.
+void PaintRectangle(const TDeviceContext& DC, TBox Box) {
+    if (Box.L == Box.R || Box.T == Box.B)
+        return;
+    InsideFrame(DC, Box);
+    Box.R -= 1;
+    Box.B -= 1;
+    const TPoint64 Corners[4] = {{Box.R, Box.T}, {Box.L, Box.T}, {Box.L, Box.B}, {Box.R, Box.B}};
+    if (WidePen(DC)) {
+        TCoverage Outline(OutlineWindow(DC, Corners, 4));
+        PenLines(DC, Corners, 4, true, &Outline);
+        if (DC.Brush.Kind != TBrushState::TKind::Null) {
+            TCoverage Inside(Outline.Window());
+            Inside.AddRect(Box.L, Box.T, Box.R, Box.B);
+            Inside.Remove(Outline);
+            PaintWithBrush(DC, Inside);
+        }
+        PaintWithPen(DC, Outline);
+        return;
+    }
+    PenLines(DC, Corners, 4, true);
+    const i64 W = PenVisible(DC) ? 1 : 0;
+    const TRect Inside =
+        ClipBox(DC, {Box.L + (W + 1) / 2, Box.T + (W + 1) / 2, Box.R - W / 2, Box.B - W / 2});
+    for (int Y = Inside.Top; Y < Inside.Bottom; ++Y)
+        BrushSpan(DC, Y, Inside.Left, Inside.Right);
+}
+
+// RoundRect on a normalised box with corner ellipses of EW x EH (an ellipse when they are the
+// box's size). The interior keeps the whole box; the outline runs along its boundary pixels.
+void PaintRoundRect(const TDeviceContext& DC, const TBox& Given, i64 EW, i64 EH) {
+    TBox Box = Given;
+    if (Box.L == Box.R || Box.T == Box.B)
+        return;
+    InsideFrame(DC, Box);
+    EW = std::min(Box.R - Box.L, EW);
+    EH = std::min(Box.B - Box.T, EH);
+    if (EW <= 2 || EH <= 2) {
+        PaintRectangle(DC, Given);
+        return;
+    }
+    if (EW > MaxTracedExtent || EH > MaxTracedExtent) {
+        // Far larger than any surface: the shape is computed row by row instead of traced.
+        const bool Outline = PenVisible(DC);
+        if (Outline)
+            Box = PenBox(DC, Box);
+        if (!Box.Empty())
+            PaintRoundShape(DC, TRoundShape(Box, EW, EH), Outline);
+        return;
+    }
+    const std::vector<TPoint64> Points = RoundRectOutline(Box.L, Box.T, Box.R, Box.B, EW, EH);
+    const int Count = int(Points.size());
+    const bool Brush = DC.Brush.Kind != TBrushState::TKind::Null;
+    if (WidePen(DC)) {
+        TCoverage Outline(OutlineWindow(DC, Points.data(), Count));
+        PenLines(DC, Points.data(), Count, true, &Outline);
+        if (Brush) {
+            const TRect& Win = Outline.Window();
+            TCoverage Inside(Win);
+            RoundRectRegion(Box.L, Box.T, Box.R, Box.B, EW, EH, Win.Top, Win.Bottom,
+                            [&Inside](i64 Y, i64 X0, i64 X1) { Inside.AddSpan(Y, X0, X1); });
+            Inside.Remove(Outline);
+            PaintWithBrush(DC, Inside);
+        }
+        PaintWithPen(DC, Outline);
+        return;
+    }
+    if (Brush)
+        RoundRectRegion(Box.L, Box.T, Box.R, Box.B, EW, EH, DC.Clip.Top, DC.Clip.Bottom,
+                        [&DC](i64 Y, i64 X0, i64 X1) { BrushSpan(DC, Y, X0, X1); });
+    PenLines(DC, Points.data(), Count, true);
+}
+
+i64 Magnitude(int V) {
+    return V < 0 ? -i64(V) : i64(V);
+}
+
+} // namespace
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (!Attached())
         return;
     HDC DC = Handle();
-    TBox Box = Normalised(*DC, X1, Y1, X2, Y2);
-    if (!PenVisible(*DC)) {
-        // Without a pen the figure loses its right column and bottom row, as GDI's does.
-        Box.R -= 1;
-        Box.B -= 1;
-        if (!Box.Empty())
-            PaintRoundShape(*DC, TRoundShape(Box, 0, 0), false);
-    } else {
-        Box = PenBox(*DC, Box);
-        if (!Box.Empty())
-            PaintRoundShape(*DC, TRoundShape(Box, 0, 0), true);
-    }
+    PaintRectangle(*DC, Normalised(*DC, X1, Y1, X2, Y2));
     Changed();
 }
 
@@ -652,18 +775,7 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     if (!Attached())
         return;
     HDC DC = Handle();
-    TBox Box = Normalised(*DC, X1, Y1, X2, Y2);
-    i64 EW = X3 < 0 ? -i64(X3) : i64(X3), EH = Y3 < 0 ? -i64(Y3) : i64(Y3);
-    if (!PenVisible(*DC)) {
-        Box.R -= 1;
-        Box.B -= 1;
-        if (!Box.Empty())
-            PaintRoundShape(*DC, TRoundShape(Box, EW, EH), false);
-    } else {
-        Box = PenBox(*DC, Box);
-        if (!Box.Empty())
-            PaintRoundShape(*DC, TRoundShape(Box, EW, EH), true);
-    }
+    PaintRoundRect(*DC, Normalised(*DC, X1, Y1, X2, Y2), Magnitude(X3), Magnitude(Y3));
     Changed();
 }
 
@@ -671,12 +783,8 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (!Attached())
         return;
     HDC DC = Handle();
-    TBox Box = Normalised(*DC, X1, Y1, X2, Y2);
-    const bool Outline = PenVisible(*DC);
-    if (Outline)
-        Box = PenBox(*DC, Box);
-    if (!Box.Empty())
-        PaintRoundShape(*DC, TRoundShape(Box, Box.R - Box.L, Box.B - Box.T), Outline);
+    const TBox Box = Normalised(*DC, X1, Y1, X2, Y2);
+    PaintRoundRect(*DC, Box, Box.R - Box.L, Box.B - Box.T);
     Changed();
 }
 
@@ -690,8 +798,8 @@ void TCanvas::LineTo(int X, int Y) {
         return;
     }
     HDC DC = Handle();
-    TBox A = LogicalToSurface(*DC, DC->PenPos.X, DC->PenPos.Y, X, Y);
-    PenLine(*DC, A.L, A.T, A.R, A.B, false);
+    const TPoint64 Ends[2] = {ToSurface(*DC, DC->PenPos), ToSurface(*DC, {X, Y})};
+    PenLines(*DC, Ends, 2, false);
     DC->PenPos = {X, Y};
     Changed();
 }
@@ -700,10 +808,10 @@ void TCanvas::Polyline(const TPoint* Points, int Count) {
     if (!Attached() || Points == nullptr || Count < 2)
         return;
     HDC DC = Handle();
-    for (int K = 1; K < Count; ++K) {
-        TBox A = LogicalToSurface(*DC, Points[K - 1].X, Points[K - 1].Y, Points[K].X, Points[K].Y);
-        PenLine(*DC, A.L, A.T, A.R, A.B, false);
-    }
+    std::vector<TPoint64> P(static_cast<std::size_t>(Count));
+    for (int K = 0; K < Count; ++K)
+        P[std::size_t(K)] = ToSurface(*DC, Points[K]);
+    PenLines(*DC, P.data(), Count, false);
     Changed();
 }
 
@@ -741,12 +849,10 @@ void TCanvas::Polygon(const TPoint* Points, int Count) {
             }
         }
     }
-    for (int K = 0; K < Count; ++K) {
-        const TPoint& P = Points[K];
-        const TPoint& Q = Points[(K + 1) % Count];
-        TBox A = LogicalToSurface(*DC, P.X, P.Y, Q.X, Q.Y);
-        PenLine(*DC, A.L, A.T, A.R, A.B, false);
-    }
+    std::vector<TPoint64> P(static_cast<std::size_t>(Count));
+    for (int K = 0; K < Count; ++K)
+        P[std::size_t(K)] = ToSurface(*DC, Points[K]);
+    PenLines(*DC, P.data(), Count, true);
     Changed();
 }
 

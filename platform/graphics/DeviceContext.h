@@ -117,6 +117,11 @@ enum : unsigned {
     BF_BOTTOMLEFT = BF_BOTTOM | BF_LEFT,
     BF_BOTTOMRIGHT = BF_BOTTOM | BF_RIGHT,
     BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM,
+    BF_DIAGONAL = 0x0010,
+    BF_DIAGONAL_ENDTOPRIGHT = BF_DIAGONAL | BF_TOP | BF_RIGHT,
+    BF_DIAGONAL_ENDTOPLEFT = BF_DIAGONAL | BF_TOP | BF_LEFT,
+    BF_DIAGONAL_ENDBOTTOMLEFT = BF_DIAGONAL | BF_BOTTOM | BF_LEFT,
+    BF_DIAGONAL_ENDBOTTOMRIGHT = BF_DIAGONAL | BF_BOTTOM | BF_RIGHT,
     BF_MIDDLE = 0x0800,
     BF_SOFT = 0x1000,
     BF_ADJUST = 0x2000,
@@ -125,7 +130,10 @@ enum : unsigned {
 };
 
 // Draws the edge along the inside of Rect (logical coordinates) in the system colours. With
-// BF_ADJUST, Rect is shrunk by the edge's width on each side drawn.
+// BF_ADJUST, Rect is shrunk by the edge's width on each side drawn. With BF_DIAGONAL each layer
+// is one diagonal line of the square in the rectangle's corner that the sides name (the
+// BF_DIAGONAL_END* values), BF_MIDDLE fills the part of the rectangle on one side of it, and
+// BF_ADJUST moves the named sides in by the number of layers.
 bool DrawEdge(HDC DC, TRect& Rect, unsigned Edge, unsigned Flags);
 
 } // namespace Rtl

@@ -1,16 +1,14 @@
 #include "graphics/Png.h"
 
 #include "base/Exceptions.h"
+#include "base/FileIO.h"
 #include "graphics/Bitmap.h"
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 // libpng reports errors through a callback that must not return. Ours records the message and
@@ -220,17 +218,14 @@ std::vector<std::uint8_t> EncodePng(const TSurface& Surface) {
 }
 
 void WritePng(const std::string& FileName, const TSurface& Surface) {
+    // Encoded whole before the file is touched: a picture that cannot be encoded leaves the old
+    // file, and one that cannot be written leaves it too (TAtomicFile).
     std::vector<std::uint8_t> Bytes = Encode(Surface, FileName);
-    std::FILE* F = std::fopen(FileName.c_str(), "wb");
-    if (F == nullptr)
-        Fail("write", FileName, std::string("cannot create the file: ") + std::strerror(errno));
-    const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
-    const int WriteErrno = errno;
-    const bool Closed = std::fclose(F) == 0;
-    if (!Written || !Closed)
-        Fail("write", FileName,
-             std::string("writing the file failed: ") +
-                 std::strerror(Written ? errno : WriteErrno));
+    try {
+        WriteFileAtomic(FileName, Bytes);
+    } catch (const EWriteError& E) {
+        Fail("write", FileName, E.what());
+    }
 }
 
 TPngImage DecodePng(const std::uint8_t* Data, std::size_t Size, const std::string& Name) {
@@ -262,14 +257,13 @@ TPngImage DecodePng(const std::uint8_t* Data, std::size_t Size, const std::strin
     return Image;
 }
 
-TPngImage ReadPng(const std::string& FileName) {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        Fail("read", FileName, std::string("cannot open the file: ") + std::strerror(errno));
-    std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(In)),
-                                    std::istreambuf_iterator<char>());
-    if (In.bad())
-        Fail("read", FileName, "reading the file failed");
+TPngImage ReadPng(const std::string& FileName, std::size_t MaxBytes) {
+    std::vector<std::uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBounded(FileName, MaxBytes);
+    } catch (const EReadError& E) {
+        Fail("read", FileName, E.what());
+    }
     return DecodePng(Bytes.data(), Bytes.size(), FileName);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // PNG files of 32-bit surfaces, through libpng. Errors raise EInvalidGraphic naming the file (or
-// "<memory>") and the problem.
+// "<memory>") and the problem. Files are read through the bounded reader (a file longer than
+// MaxBytes is refused before it is held) and written beside the target, then renamed over it.
 
+#include "base/FileIO.h"
 #include "graphics/Surface.h"
 
 #include <cstddef>
@@ -19,7 +21,7 @@ struct TPngImage {
 
 void WritePng(const std::string& FileName, const TSurface& Surface);
 std::vector<std::uint8_t> EncodePng(const TSurface& Surface);
-TPngImage ReadPng(const std::string& FileName);
+TPngImage ReadPng(const std::string& FileName, std::size_t MaxBytes = DefaultMaxFileBytes);
 TPngImage DecodePng(const std::uint8_t* Data, std::size_t Size,
                     const std::string& Name = "<memory>");
 

@@ -50,7 +50,7 @@ TPatternPixel PatternAt(const TPattern& Pattern, int X, int Y) {
 // The hatch tiles: 1 on the lines. Columns and rows count in surface coordinates modulo 8.
 constexpr bool HatchOn(int Hatch, int X, int Y) {
     const bool Horizontal = Y == 3;
-    const bool Vertical = X == 3;
+    const bool Vertical = X == 4;
     const bool Forward = X == Y;      // top left to bottom right
     const bool Backward = X + Y == 7; // bottom left to top right
     switch (Hatch) {

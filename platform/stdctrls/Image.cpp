@@ -1,13 +1,12 @@
 #include "stdctrls/Image.h"
 
 #include "base/ByteOrder.h"
+#include "base/FileIO.h"
 #include "graphics/Bmp.h"
 #include "graphics/Png.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace Rtl {
 
@@ -51,12 +50,13 @@ void TPicture::Clear() {
     Changed();
 }
 
-void TPicture::LoadFromFile(const std::string& FileName) {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        throw EInvalidGraphic("Cannot open picture " + FileName);
-    std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(In)),
-                                    std::istreambuf_iterator<char>());
+void TPicture::LoadFromFile(const std::string& FileName, std::size_t MaxBytes) {
+    std::vector<std::uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBounded(FileName, MaxBytes);
+    } catch (const EReadError& E) {
+        throw EInvalidGraphic(E.what()); // it names the file
+    }
     auto B = std::make_unique<TBitmap>();
     if (IsPng(Bytes.data(), Bytes.size())) {
         B->LoadFromPngBytes(Bytes.data(), Bytes.size());

@@ -2,6 +2,7 @@
 // TPicture and TImage. A picture holds one graphic (a bitmap, or a PNG image kept as its bytes
 // too, so that it streams back unchanged); an image control shows it.
 
+#include "base/FileIO.h"
 #include "core/WinControl.h"
 #include "graphics/Bitmap.h"
 
@@ -23,7 +24,9 @@ public:
     // The class name streamed in front of the data ("TPngImage" or "TBitmap").
     const std::string& GraphicClassName() const { return FGraphicClass; }
 
-    void LoadFromFile(const std::string& FileName);
+    // A PNG or BMP file, read through the bounded reader; EInvalidGraphic naming the file when it
+    // cannot be read, is longer than MaxBytes or is neither.
+    void LoadFromFile(const std::string& FileName, std::size_t MaxBytes = DefaultMaxFileBytes);
     void SaveToFile(const std::string& FileName) const;
     void SetBitmap(const TBitmap& Bitmap);
     void Clear();

@@ -18,8 +18,9 @@ bool PressedLook(TButtonState S) {
 }
 
 // The face of a latched button: button face and highlight in a checkerboard anchored to the
-// control's own origin, so neighbouring paints line up.
-void FillDithered(TCanvas& C, const TRect& R) {
+// control's own origin, so neighbouring paints line up. Only the part within the clip is made.
+void FillDithered(TCanvas& C, const TRect& Area) {
+    const TRect R = IntersectRect(Area, C.ClipRect());
     if (R.IsEmpty())
         return;
     TBitmap Pattern(R.Width(), R.Height());
@@ -315,6 +316,9 @@ void TSpeedButton::SetGlyphData(const std::vector<std::uint8_t>& Bytes) {
 void TSpeedButton::UpdateExclusive() {
     if (FGroupIndex == 0 || !Parent())
         return;
+    // While the parent is read, through its index of the groups (the same members change).
+    if (TButtonGroups<TSpeedButton>::Announce(*this))
+        return;
     TMessage M;
     M.Msg = CM_BUTTONPRESSED;
     M.WParam = FGroupIndex;
@@ -331,12 +335,17 @@ void TSpeedButton::CMButtonPressed(TMessage& Message) {
     auto* Sender = dynamic_cast<TSpeedButton*>(FindLiveComponent(Message.LParam));
     if (!Sender || Sender == this)
         return;
-    if (Sender->FDown && FDown) {
+    TButtonGroups<TSpeedButton>::Forget(Parent());
+    ButtonPressedBy(*Sender);
+}
+
+void TSpeedButton::ButtonPressedBy(TSpeedButton& Sender) {
+    if (Sender.FDown && FDown) {
         FDown = false;
         FState = TButtonState::bsUp;
         Invalidate();
     }
-    FAllowAllUp = Sender->FAllowAllUp;
+    FAllowAllUp = Sender.FAllowAllUp;
 }
 
 // Painting.

@@ -4,6 +4,7 @@
 // It paints its whole face: the button face, a raised or sunken frame (or the flat look with
 // hot-tracking), a glyph and the caption placed by Layout, Margin and Spacing.
 
+#include "core/ButtonGroups.h"
 #include "core/WinControl.h"
 #include "graphics/Bitmap.h"
 
@@ -94,6 +95,9 @@ protected:
     TButtonState FState = TButtonState::bsUp;
 
 private:
+    friend class TButtonGroups<TSpeedButton>;
+    // What CM_BUTTONPRESSED from Sender, a speed button of this one's group, does to it.
+    void ButtonPressedBy(TSpeedButton& Sender);
     bool Inside(int X, int Y) const;
     void UpdateOpaque();
     void DrawGlyph(TCanvas& C, TPoint At, TButtonState ForState);

@@ -1,6 +1,7 @@
 #include "streaming/BinaryForm.h"
 
 #include "base/ByteOrder.h"
+#include "base/TokenText.h"
 #include "base/Unicode.h"
 #include "streaming/StreamUtil.h"
 
@@ -354,8 +355,8 @@ public:
 
     void ShortString(const std::string& S, const char* What) {
         if (S.size() > 255)
-            throw EWriteError(std::string(What) + " '" + S.substr(0, 32) +
-                              "...' is longer than 255 bytes");
+            throw EWriteError(std::string(What) + " " + QuoteToken(S, 32) +
+                              " is longer than 255 bytes");
         Byte(std::uint8_t(S.size()));
         Raw(S);
     }

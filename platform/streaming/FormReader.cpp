@@ -8,6 +8,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -234,10 +235,22 @@ public:
         Save(Root);
         for (const TFormObject* Obj : FInherited)
             Save(*Root.FindComponent(Obj->Name));
+        const std::string ClassBefore = Root.ClassName();
+        auto Alive = Root.AliveFlag();
         try {
+            // The root keeps the file's class name as a new root does: a class the runtime does
+            // not know is one the root stands for, and is written back as the file names it.
+            const TClassInfo* FileClass = GetClass(Tree.ClassName);
+            if (!FileClass && IsValidIdent(Tree.ClassName))
+                Root.SetStreamedClassName(Tree.ClassName);
+            else if (FileClass == &Root.ClassInfo())
+                Root.SetStreamedClassName({});
             Apply(Tree, Root.Owner());
         } catch (...) {
             Rollback();
+            if (*Alive)
+                Root.SetStreamedClassName(ClassBefore == Root.ClassInfo().Name ? std::string()
+                                                                               : ClassBefore);
             throw;
         }
     }
@@ -257,6 +270,8 @@ private:
             return Fn();
         } catch (const EFilerError&) {
             throw;
+        } catch (const std::bad_alloc&) {
+            throw; // not a fault of the file, and its text is no message
         } catch (const std::exception& E) {
             Fail<EReadError>(Pos, std::string(Doing) + " " + std::string(What) + ": " + E.what());
         }
@@ -338,8 +353,11 @@ private:
                 }
             } else {
                 ChildClass = GetClass(Child.ClassName);
+                // The reader knows only the registry, not which package a class comes from.
                 if (!ChildClass || !ChildClass->InheritsFrom(TComponent::StaticClassInfo()))
-                    Fail<EClassNotFound>(Child.Pos, "unknown class '" + Child.ClassName + "'");
+                    Fail<EClassNotFound>(Child.Pos, "unknown class '" + Child.ClassName +
+                                                        "' (register it with RegisterClass, or "
+                                                        "load the package that has it)");
                 if (!ChildClass->Factory)
                     Fail<EReadError>(Child.Pos,
                                      "class '" + Child.ClassName + "' cannot be created");
@@ -510,6 +528,12 @@ private:
             }
             if (V.IsInteger() && !P.Enum)
                 return V.Int;
+            if (V.IsInteger() && P.Enum->MaxNumber) {
+                if (V.Int < 0 || V.Int > *P.Enum->MaxNumber)
+                    Fail<EReadError>(ValuePos(FP), "integer " + std::to_string(V.Int) +
+                                                       " out of range for " + Context(Obj, FP));
+                return V.Int;
+            }
             WrongKind(Obj, FP, P.Enum ? "a value of " + P.Enum->TypeName : "an integer");
         case TPropKind::Set: {
             if (V.Kind != TFormValueKind::Set)

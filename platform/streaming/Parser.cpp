@@ -1,5 +1,6 @@
 #include "streaming/Parser.h"
 
+#include "base/TokenText.h"
 #include "base/TypInfo.h"
 #include "base/Unicode.h"
 #include "streaming/StreamUtil.h"
@@ -87,12 +88,7 @@ std::size_t SurrogateHalves(std::string_view S) {
 }
 
 std::string CharName(char C) {
-    auto U = static_cast<unsigned char>(C);
-    if (U >= 0x20 && U < 0x7F)
-        return std::string{'\'', C, '\''};
-    std::string S = "#";
-    S += std::to_string(U);
-    return S;
+    return QuoteToken(std::string_view(&C, 1));
 }
 
 // A decimal number with at most four decimals, exactly, in units of 1/10000.
@@ -357,7 +353,7 @@ void TFormParser::ReadNumber() {
         }
     }
     if (IsIdentChar(Peek()))
-        Error("invalid number '" + std::string(FText.substr(Start, FPos - Start + 1)) + "'");
+        Error("invalid number " + QuoteToken(FText.substr(Start, FPos - Start + 1)));
     FToken.Text = FText.substr(Start, FPos - Start);
     const char* First = Number.data();
     const char* Last = Number.data() + Number.size();
@@ -367,7 +363,7 @@ void TFormParser::ReadNumber() {
         if (R.ec == std::errc::result_out_of_range)
             Error("integer " + std::string(FToken.Text) + " out of range");
         if (R.ec != std::errc() || R.ptr != Last)
-            Error("invalid number '" + std::string(FToken.Text) + "'");
+            Error("invalid number " + QuoteToken(FToken.Text));
         return;
     }
     FToken.Kind = TTokenKind::Float;
@@ -390,7 +386,7 @@ void TFormParser::ReadNumber() {
     if (Ec == std::errc::result_out_of_range)
         Error("number " + std::string(FToken.Text) + " out of range");
     if (Ec != std::errc())
-        Error("invalid number '" + std::string(FToken.Text) + "'");
+        Error("invalid number " + QuoteToken(FToken.Text));
     if (Suffix == 'c') {
         long double Scaled = FToken.Float * 10000;
         if (!(Scaled > -9.2e18L && Scaled < 9.2e18L))
@@ -412,8 +408,7 @@ void TFormParser::ReadHexNumber() {
         Advance();
     }
     if (Digits == 0 || IsIdentChar(Peek()))
-        Error("invalid hexadecimal number '" + std::string(FText.substr(Start, FPos - Start + 1)) +
-              "'");
+        Error("invalid hexadecimal number " + QuoteToken(FText.substr(Start, FPos - Start + 1)));
     FToken.Kind = TTokenKind::Integer;
     FToken.Text = FText.substr(Start, FPos - Start);
     // Sixteen digits are a 64-bit pattern, as the library reads them.

@@ -419,7 +419,11 @@ TEST(DestroyOutsideEvents, CapturedOrHoveredButtonGoesBetweenEvents) {
             }
             S.H->Paint();
             EXPECT_FALSE(S.Form->HasPendingPaint());
-            EXPECT_EQ(S.H->Router().Hovered(), FindControlAt(*S.Form, At, false));
+            // While the capture is held, only the capturing control can be hovered.
+            TControl* Under = FindControlAt(*S.Form, At, false);
+            if (TControl* Held = S.H->Router().Captured(); Held && Held != Under)
+                Under = nullptr;
+            EXPECT_EQ(S.H->Router().Hovered(), Under);
             S.H->Move(At.X + 3, At.Y + 1);
             S.H->Paint();
             S.H->Release(TMouseButton::mbLeft, At.X + 3, At.Y + 1);

@@ -395,3 +395,44 @@ TEST_F(TButtonInput, APushButtonMadePlainDuringAPressForgetsItsHoverAtTheRelease
     H.Paint();
     EXPECT_FALSE(Btn->MouseInside()) << "no hot look with the pointer elsewhere";
 }
+
+// While a press on one flat button of a group is dragged over its mate, only the pressed button
+// hears the pointer come and go; the mate lights up once the release ends the capture.
+TEST_F(TButtonInput, AFlatGroupMateStaysDarkWhileAPressIsDraggedOverIt) {
+    TMirageButton* Mate = AddButton("MirageButton2", 60);
+    for (TMirageButton* B : {Btn, Mate}) {
+        B->SetFlat(true);
+        B->SetGroupIndex(1);
+    }
+    H.Paint();
+    auto Play = [&](const char* Script) { RunEventScript(H, ParseEventScript(Script, "drag")); };
+    Play("move 20 20\ndown left 20 20\nmove 70 20\nmove 75 22\npaint");
+    EXPECT_FALSE(Mate->MouseInside()) << "entered while the press was held elsewhere";
+    EXPECT_TRUE(Btn->MouseInside()) << "the pressed one keeps its hot look while dragged out";
+    EXPECT_EQ(H.Router().Hovered(), nullptr);
+    Play("move 20 20\nmove 70 20");
+    EXPECT_FALSE(Mate->MouseInside()) << "nor when the pointer comes back over it";
+    Play("up left 70 20\npaint");
+    EXPECT_TRUE(Mate->MouseInside()) << "entered once the release ends the capture";
+    EXPECT_FALSE(Btn->MouseInside());
+    EXPECT_EQ(H.Router().Hovered(), Mate);
+    EXPECT_FALSE(Btn->Down()) << "released outside: nothing went down";
+    EXPECT_FALSE(Mate->Down());
+}
+
+// A form in the designer: its controls hear no enter or leave, so a flat button never lights.
+TEST_F(TButtonInput, AFlatButtonInTheDesignerHearsNoEnterOrLeave) {
+    TMirageButton* Mate = AddButton("MirageButton2", 60);
+    Btn->SetFlat(true);
+    Mate->SetFlat(true);
+    Form->SetDesigning(true, true);
+    TLines Log;
+    Btn->OnMouseEnter = [&](TObject*) { Log.push_back("enter"); };
+    Btn->OnMouseLeave = [&](TObject*) { Log.push_back("leave"); };
+    RunEventScript(
+        H, ParseEventScript("move 20 20\nmove 70 20\nmove 20 20\nmove 500 500\npaint", "design"));
+    EXPECT_EQ(Log, TLines{});
+    EXPECT_FALSE(Btn->MouseInside());
+    EXPECT_FALSE(Mate->MouseInside());
+    EXPECT_EQ(H.Router().Hovered(), nullptr);
+}

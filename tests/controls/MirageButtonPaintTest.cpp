@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 using namespace Rtl;
@@ -559,3 +561,101 @@ TEST_P(MirageButtonGolden, MatchesThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(States, MirageButtonGolden, ::testing::ValuesIn(GoldenCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Painting a part ------------------------------------------------------------------------
+
+namespace {
+
+// A striped form of W x H with one button on it, its caption "Abc".
+struct TPartForm {
+    TForm F{nullptr};
+    TMirageButton* B = nullptr;
+    TPartForm(int W, int H, TRect Button, TMirageCopyMode Mode, TLook Look) {
+        ResetSysColors();
+        SetCursorPos({-1000, -1000});
+        F.SetClientWidth(W);
+        F.SetClientHeight(H);
+        auto* Back = new TStripes(&F);
+        Back->SetBounds(0, 0, W, H);
+        Back->SetParent(&F);
+        B = new TMirageButton(&F);
+        B->SetBounds(Button.Left, Button.Top, Button.Width(), Button.Height());
+        B->SetCaption("Abc");
+        B->SetMirageMode(Mode);
+        B->SetParent(&F);
+        Show(*B, Look, 3, 3);
+    }
+    // Spoils the whole surface, so only what a paint draws afterwards can match.
+    void Spoil() {
+        const TSurface S = F.Surface().Pixels();
+        for (int Y = 0; Y < S.Height; ++Y)
+            std::fill(S.Row(Y), S.Row(Y) + S.Width, 0x00FF00FFu);
+    }
+};
+
+// R of two surfaces, pixel for pixel: "" when equal.
+std::string CompareRegion(TForm& A, TForm& B, const TRect& R) {
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+            if (At(A, X, Y) != At(B, X, Y)) {
+                std::ostringstream OS;
+                OS << "at (" << X << ", " << Y << "): " << std::hex << At(A, X, Y) << " against "
+                   << At(B, X, Y);
+                return OS.str();
+            }
+    return "";
+}
+
+// Modes that take the overlay, the destination and the pattern, and the looks that move the
+// caption.
+const TMirageCopyMode PartModes[] = {TMirageCopyMode::SrcAnd, TMirageCopyMode::SrcCopy,
+                                     TMirageCopyMode::SrcInvert, TMirageCopyMode::PatInvert,
+                                     TMirageCopyMode::MergeCopy};
+const TLook PartLooks[] = {TLook::Up, TLook::Exclusive};
+
+} // namespace
+
+// The overlay is made only for the part being painted; painted in tiles that cut through the
+// edge and the caption, the button is the same to the pixel as painted whole.
+TEST(MirageButtonPart, PaintedInTilesEqualsPaintedWhole) {
+    const struct { int W, H; } Tiles[] = {{7, 5}, {1, 40}, {60, 1}, {13, 11}};
+    for (TMirageCopyMode Mode : PartModes)
+        for (TLook Look : PartLooks)
+            for (const auto& T : Tiles) {
+                SCOPED_TRACE(*MirageCopyModeEnum().NameOf(int(Mode)) + " look " +
+                             std::to_string(int(Look)) + " tiles " + std::to_string(T.W) + " x " +
+                             std::to_string(T.H));
+                TPartForm Whole(60, 40, Bounds(6, 4, 45, 30), Mode, Look);
+                Whole.F.PaintAll();
+                TPartForm Tiled(60, 40, Bounds(6, 4, 45, 30), Mode, Look);
+                Tiled.F.PaintAll();
+                Tiled.Spoil();
+                for (int Y = 0; Y < 40; Y += T.H)
+                    for (int X = 0; X < 60; X += T.W)
+                        Tiled.F.PaintRect(Bounds(X, Y, T.W, T.H));
+                EXPECT_EQ(CompareRegion(Tiled.F, Whole.F, {0, 0, 60, 40}), "");
+            }
+}
+
+// A button far beyond the bitmap limit paints the part of it on the form: centred over a small
+// form, it shows what a button of the form's size shows there (its edge lies off the form).
+TEST(MirageButtonPart, AHugeButtonPaintsThePartOnTheForm) {
+    constexpr int Size = 20000, FormSize = 200, Off = (Size - FormSize) / 2;
+    ASSERT_GT(std::size_t(Size) * Size * 4, GetBitmapLimit());
+    const TRect Interior{1, 1, FormSize - 1, FormSize - 1};
+    for (TMirageCopyMode Mode : PartModes)
+        for (TLook Look : PartLooks) {
+            SCOPED_TRACE(*MirageCopyModeEnum().NameOf(int(Mode)) + " look " +
+                         std::to_string(int(Look)));
+            TPartForm Small(FormSize, FormSize, Bounds(0, 0, FormSize, FormSize), Mode, Look);
+            Small.F.PaintAll();
+            TPartForm Huge(FormSize, FormSize, Bounds(-Off, -Off, Size, Size), Mode, Look);
+            ASSERT_NO_THROW(Huge.F.PaintAll());
+            EXPECT_EQ(CompareRegion(Huge.F, Small.F, Interior), "");
+            // A small rectangle through the caption, painted alone.
+            Huge.Spoil();
+            const TRect Part = Bounds(90, 92, 17, 9);
+            ASSERT_NO_THROW(Huge.F.PaintRect(Part));
+            EXPECT_EQ(CompareRegion(Huge.F, Small.F, Part), "");
+        }
+}

@@ -491,6 +491,9 @@ std::string TSoak::CheckRouter() {
     TControl* Under = nullptr;
     if (R.PointerInside())
         Under = FindControlAt(*Form, R.PointerPos(), false);
+    // While the capture is held only the capturing control can be hovered.
+    if (Under && R.Captured() && R.Captured() != Under)
+        Under = nullptr;
     if (R.Hovered() != Under)
         return "the router hovers another control than the one under the pointer";
     if (R.ButtonsHeld() == 0 && R.Captured())

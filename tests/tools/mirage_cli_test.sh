@@ -41,6 +41,7 @@ check convert-one-arg 2 "$MIRAGE" convert a.dfm
 for Form in "$SRC"/examples/*.dfm; do
   Name="$(basename "$Form" .dfm)"
   check "render-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name.png"
+  expect_in "render-says-$Name" "$WORK/out" "wrote $WORK/$Name.png ("
   check "render-design-$Name" 0 "$MIRAGE" render "$Form" -o "$WORK/$Name-design.png" --design
   check "to-binary-$Name" 0 "$MIRAGE" convert "$Form" "$WORK/$Name.bin"
   check "to-text-$Name" 0 "$MIRAGE" convert "$WORK/$Name.bin" "$WORK/$Name.txt"
@@ -68,6 +69,70 @@ expect_in events-saved "$WORK/out" "Down = True"
 printf 'jump 1 2\n' >"$WORK/bad.txt"
 check events-bad 1 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/bad.txt" -o "$WORK/x.png"
 expect_in events-bad "$WORK/err" "bad.txt:1"
+
+# Without a display the user hears one clear line, not what the display libraries say to
+# themselves while looking for one (libwayland complains when XDG_RUNTIME_DIR is not set).
+# Each case: an X display that is not there, and a runtime folder that is unset or not a path.
+for Case in "unset unset" ":4719 unset" "unset relative/run"; do
+  read -r Display Runtime <<<"$Case"
+  NoDisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR
+    -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0)
+  [ "$Display" != unset ] && NoDisplay+=(DISPLAY="$Display")
+  [ "$Runtime" != unset ] && NoDisplay+=(XDG_RUNTIME_DIR="$Runtime")
+  check "show-no-display-$Display-$Runtime" 1 "${NoDisplay[@]}" "$MIRAGE" show \
+    "$SRC/examples/labels.dfm"
+  if [ "$(cat "$WORK/err")" != "mirage show: cannot open a window: no display (set DISPLAY)" ]; then
+    echo "FAIL show-no-display-$Display-$Runtime: not the one line wanted:"; cat "$WORK/err"
+    FAILED=$((FAILED + 1))
+  fi
+done
+
+# Endless input is refused at the reader's limit, naming the file and the limit.
+check endless-form 1 timeout 60 "$MIRAGE" render /dev/zero -o "$WORK/zero.png"
+expect_in endless-form "$WORK/err" "/dev/zero: larger than the limit of 256 MiB"
+check endless-script 1 timeout 60 "$MIRAGE" render "$SRC/examples/labels.dfm" --events /dev/zero \
+  -o "$WORK/zero.png"
+expect_in endless-script "$WORK/err" "/dev/zero: larger than the limit of 256 MiB"
+
+# Out of memory is said in words of our own (where a memory limit leaves the host able to start:
+# not under AddressSanitizer).
+truncate -s 200M "$WORK/sparse.dfm"
+if (ulimit -v 400000 && "$MIRAGE" --help >/dev/null 2>&1); then
+  check out-of-memory 1 bash -c "ulimit -v 250000; exec \"\$0\" render \"\$1\" -o \"\$2\"" \
+    "$MIRAGE" "$WORK/sparse.dfm" "$WORK/sparse.png"
+  expect_in out-of-memory "$WORK/err" "mirage render: out of memory reading $WORK/sparse.dfm"
+  if grep -q "std::\|bad_alloc\|_M_" "$WORK/err"; then
+    echo "FAIL out-of-memory: raw exception text"; FAILED=$((FAILED + 1))
+  fi
+fi
+rm -f "$WORK/sparse.dfm"
+
+# A write that fails (here: a file size limit, standing in for a full disk) leaves the old file
+# as it was and no temporary beside it.
+mkdir -p "$WORK/full"
+rm -f "$WORK/full/"* "$WORK/full/".[!.]* 2>/dev/null
+for Out in form.bin picture.png saved.dfm script.png; do echo "old $Out" >"$WORK/full/$Out"; done
+limited() { (trap '' XFSZ; ulimit -f 1; exec "$@"); }
+check full-convert 1 limited "$MIRAGE" convert "$SRC/examples/buttons.dfm" "$WORK/full/form.bin"
+expect_in full-convert "$WORK/err" "cannot write $WORK/full/form.bin"
+check full-render 1 limited "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/full/picture.png"
+expect_in full-render "$WORK/err" "$WORK/full/picture.png"
+printf 'click 30 60\n' >"$WORK/full-click.txt"
+check full-save 1 limited "$MIRAGE" render "$SRC/examples/buttons.dfm" \
+  --events "$WORK/full-click.txt" --save "$WORK/full/saved.dfm" -o "$WORK/unused.png"
+printf 'png %s\n' "$WORK/full/script.png" >"$WORK/full-png.txt"
+check full-script-png 1 limited "$MIRAGE" render "$SRC/examples/buttons.dfm" \
+  --events "$WORK/full-png.txt" -o "$WORK/unused.png"
+expect_in full-script-png "$WORK/err" "full-png.txt:1:1: "
+for Out in form.bin picture.png saved.dfm script.png; do
+  if [ "$(cat "$WORK/full/$Out")" != "old $Out" ]; then
+    echo "FAIL full-$Out: the old file was changed"; FAILED=$((FAILED + 1))
+  fi
+done
+Left="$(ls -A "$WORK/full" | tr '\n' ' ')"
+if [ "$Left" != "form.bin picture.png saved.dfm script.png " ]; then
+  echo "FAIL full: left in the folder: $Left"; FAILED=$((FAILED + 1))
+fi
 
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]

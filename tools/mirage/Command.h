@@ -1,6 +1,7 @@
 #pragma once
 // The mirage host's commands. Each parses its own arguments and calls the runtime; a usage error
-// throws TUsageError (exit code 2), a runtime error reaches main as Rtl::Exception (exit code 1).
+// throws TUsageError (exit code 2), a runtime error reaches main as Rtl::Exception (exit code 1)
+// and is printed as it is; any other exception is told in a line of main's own (exit code 1).
 
 #include <functional>
 #include <stdexcept>
@@ -39,6 +40,22 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> FOptions;
     std::vector<std::string> FPositional;
+};
+
+// What a command is doing ("reading app.dfm"), for as long as the object lives (and, when an
+// exception ends it, until main has reported that): when the command fails in a way that brings
+// no words of its own (out of memory), main says what it was doing instead.
+class TStep {
+public:
+    explicit TStep(std::string What);
+    ~TStep();
+    TStep(const TStep&) = delete;
+    TStep& operator=(const TStep&) = delete;
+    static const std::string& Current(); // empty when no step is under way
+
+private:
+    std::string FPrevious;
+    int FUncaught;
 };
 
 int RunDemo(const std::vector<std::string>& Args);

@@ -15,6 +15,7 @@ int RunConvert(const std::vector<std::string>& Raw) {
     if (Args.Has("--text") && Args.Has("--binary"))
         throw TUsageError("--text and --binary exclude each other");
     const std::string& In = Args.Positional()[0];
+    TStep Step("reading " + In);
     std::vector<std::uint8_t> Bytes = ReadFileBytes(In);
     TFormEncoding To;
     if (Args.Has("--text"))
@@ -24,7 +25,9 @@ int RunConvert(const std::vector<std::string>& Raw) {
     else
         To = DetectEncoding(Bytes) == TFormEncoding::Text ? TFormEncoding::Binary
                                                           : TFormEncoding::Text;
-    WriteFileBytes(Args.Positional()[1], ConvertForm(Bytes, To, In));
+    std::vector<std::uint8_t> Out = ConvertForm(Bytes, To, In);
+    TStep Writing("writing " + Args.Positional()[1]);
+    WriteFileBytes(Args.Positional()[1], Out);
     return 0;
 }
 

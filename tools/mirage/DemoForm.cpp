@@ -4,9 +4,9 @@
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
 #include "stdctrls/Panel.h"
-#include "stdctrls/Shape.h"
 
-#include <cmath>
+#include <algorithm>
+#include <iterator>
 
 namespace MirageTool {
 
@@ -14,47 +14,72 @@ using namespace Rtl;
 
 namespace {
 
-// A colourful picture: a hue sweep from left to right, darkening towards the bottom, with
-// white and black bars so that every copy mode shows what it does.
+// The grid of the fifteen labels: three columns of five, each over the same strip.
+constexpr int CellLeft = 14, CellTop = 12, CellWidth = 236, CellGapX = 12, CellGapY = 10;
+constexpr int StripHeight = 70; // what lies beneath one label
+constexpr int BandHeight = 24;  // the strip's top: plain white, under the caption
+constexpr int LabelHeight = 56; // the strip's last rows stay uncovered, to compare with
+constexpr int Columns = 3, Rows = 5;
+constexpr int PictureHeight = CellTop + Rows * (StripHeight + CellGapY);
+
+// The colour bars of the strip, left to right: the corners of the colour cube.
+constexpr TColor Bars[] = {clWhite, clYellow, clAqua, clLime, clFuchsia, clRed, clBlue, clBlack};
+
+TPoint CellOrigin(int Index) {
+    return {CellLeft + (Index % Columns) * (CellWidth + CellGapX),
+            CellTop + (Index / Columns) * (StripHeight + CellGapY)};
+}
+
+// A dark ground with one strip under each label: a white band for the caption above eight
+// colour bars, so that every mode is seen over the same colours and compared with them.
 void PaintBackground(TBitmap& B, int W, int H) {
-    B.SetSize(W, H);
-    for (int Y = 0; Y < H; ++Y) {
-        std::uint32_t* Row = B.ScanLine(Y);
-        double Light = 1.0 - 0.6 * Y / std::max(1, H - 1);
-        for (int X = 0; X < W; ++X) {
-            double Hue = 6.0 * X / std::max(1, W);
-            double F = Hue - std::floor(Hue);
-            double R = 0, G = 0, Bl = 0;
-            switch (int(Hue) % 6) {
-            case 0:
-                R = 1, G = F;
-                break;
-            case 1:
-                R = 1 - F, G = 1;
-                break;
-            case 2:
-                G = 1, Bl = F;
-                break;
-            case 3:
-                G = 1 - F, Bl = 1;
-                break;
-            case 4:
-                R = F, Bl = 1;
-                break;
-            default:
-                R = 1, Bl = 1 - F;
-                break;
-            }
-            auto C = [&](double V) { return std::uint32_t(std::lround(255 * V * Light)); };
-            Row[X] = (C(R) << 16) | (C(G) << 8) | C(Bl);
-        }
-    }
+    B.SetSize(W, H, TColor(0x00504840));
     TCanvas& Cv = B.Canvas();
     Cv.Brush().SetStyle(TBrushStyle::bsSolid);
-    for (int I = 0; I < 8; ++I) {
-        Cv.Brush().SetColor(I % 2 ? clBlack : clWhite);
-        Cv.FillRect(Bounds(0, 40 + I * 48, W, 10));
+    for (int I = 0; I < Columns * Rows; ++I) {
+        TPoint At = CellOrigin(I);
+        Cv.Brush().SetColor(clWhite);
+        Cv.FillRect(Bounds(At.X, At.Y, CellWidth, BandHeight));
+        const int N = int(std::size(Bars));
+        for (int Bar = 0; Bar < N; ++Bar) {
+            int X0 = At.X + CellWidth * Bar / N, X1 = At.X + CellWidth * (Bar + 1) / N;
+            Cv.Brush().SetColor(Bars[Bar]);
+            Cv.FillRect(TRect{X0, At.Y + BandHeight, X1, At.Y + StripHeight});
+        }
     }
+}
+
+// Each mode's overlay colour, and the caption colour that stands out from what the mode makes
+// of the white band (worked out by hand from the truth tables; the canvas's brush, the pattern,
+// is white).
+struct TLabelLook {
+    const char* Mode;
+    TColor Color;
+    TColor Caption;
+};
+constexpr TLabelLook LabelLooks[] = {
+    {"Blackness", clRed, clWhite},    // black
+    {"DstInvert", clRed, clWhite},    // not white: black
+    {"MergeCopy", clBlue, clWhite},   // blue and white: blue
+    {"MergePaint", clLime, clBlack},  // not lime or white: white
+    {"NotSrcCopy", clBlue, clBlack},  // not blue: yellow
+    {"NotSrcErase", clRed, clWhite},  // not (red or white): black
+    {"PatCopy", clRed, clBlack},      // the white brush
+    {"PatInvert", clRed, clWhite},    // white xor white: black
+    {"PatPaint", clRed, clBlack},     // white
+    {"SrcAnd", clYellow, clBlack},    // yellow and white: yellow
+    {"SrcCopy", clRed, clWhite},      // red
+    {"SrcErase", clFuchsia, clWhite}, // fuchsia and not white: black
+    {"SrcInvert", clYellow, clWhite}, // yellow xor white: blue
+    {"SrcPaint", clBlue, clBlack},    // blue or white: white
+    {"Whiteness", clRed, clBlack},    // white
+};
+
+const TLabelLook* LookOf(const std::string& Mode) {
+    for (const TLabelLook& Look : LabelLooks)
+        if (Mode == Look.Mode)
+            return &Look;
+    return nullptr;
 }
 
 } // namespace
@@ -64,23 +89,15 @@ std::unique_ptr<TForm> BuildDemoForm() {
     Form->SetName("DemoForm");
     Form->SetCaption("Mirage demo");
     Form->SetClientWidth(760);
-    Form->SetClientHeight(500);
+    Form->SetClientHeight(PictureHeight + 80);
 
     auto* Picture = new TImage(Form.get());
     Picture->SetName("Background");
-    Picture->SetBounds(0, 0, 760, 420);
+    Picture->SetBounds(0, 0, 760, PictureHeight);
     TBitmap Back;
-    PaintBackground(Back, 760, 420);
+    PaintBackground(Back, 760, PictureHeight);
     Picture->Picture().SetBitmap(Back);
     Picture->SetParent(Form.get());
-
-    auto* Circle = new TShape(Form.get());
-    Circle->SetName("Circle");
-    Circle->SetShape(TShapeType::stCircle);
-    Circle->SetBounds(600, 250, 140, 140);
-    Circle->Brush().SetColor(clYellow);
-    Circle->Pen().SetWidth(3);
-    Circle->SetParent(Form.get());
 
     // The labels are the package's TMirageLabel, found in the class registry once the package
     // is loaded; the copy mode is set through its published property.
@@ -89,27 +106,28 @@ std::unique_ptr<TForm> BuildDemoForm() {
     const TPropInfo* ModeProp = LabelClass.FindProperty("MirageMode");
     if (!ModeProp || !ModeProp->Enum || !ModeProp->SetOrd)
         throw EPackageError("TMirageLabel has no MirageMode property");
-    const TColor Colors[] = {clRed, clLime, clBlue, clYellow, clFuchsia};
-    for (int I = 0; I < int(ModeProp->Enum->Names.size()); ++I) {
+    const int Count = std::min(int(ModeProp->Enum->Names.size()), Columns * Rows);
+    for (int I = 0; I < Count; ++I) {
         std::unique_ptr<TComponent> Made(LabelClass.Factory(Form.get()));
         auto* L = dynamic_cast<TLabel*>(Made.get());
         if (!L)
             throw EPackageError("TMirageLabel is not a label");
         Made.release();
+        const std::string ModeName = *ModeProp->Enum->NameOf(I);
+        const TLabelLook* Look = LookOf(ModeName);
+        TPoint At = CellOrigin(I);
         L->SetName("Label" + std::to_string(I + 1));
         L->SetAutoSize(false);
-        L->SetBounds(20 + (I % 3) * 245, 20 + (I / 3) * 78, 230, 64);
+        L->SetBounds(At.X, At.Y, CellWidth, LabelHeight);
         L->SetTransparent(true);
-        L->SetColor(Colors[I % 5]);
+        L->SetColor(Look ? Look->Color : clRed);
         ModeProp->SetOrd(*L, I);
         L->SetAlignment(TAlignment::taCenter);
-        L->SetLayout(TTextLayout::tlCenter);
-        L->SetCaption(*ModeProp->Enum->NameOf(I));
+        L->SetLayout(TTextLayout::tlTop);
+        L->SetCaption(ModeName);
         L->Font().SetHeight(-16);
         L->Font().SetStyle(FontStyleBit(TFontStyle::fsBold));
-        // Black on black would hide the caption of the modes that darken.
-        if (I == 0 || I == 9)
-            L->Font().SetColor(clWhite);
+        L->Font().SetColor(Look ? Look->Caption : clBlack);
         L->SetParent(Form.get());
     }
 
@@ -118,7 +136,7 @@ std::unique_ptr<TForm> BuildDemoForm() {
     auto* Panel = new TPanel(Form.get());
     Panel->SetName("Buttons");
     Panel->SetCaption("");
-    Panel->SetBounds(0, 420, 760, 80);
+    Panel->SetBounds(0, PictureHeight, 760, 80);
     Panel->SetColor(clCream);
     Panel->SetParent(Form.get());
     auto Make = [&](const char* ClassName, const std::string& Name, const char* Caption, int X,
@@ -149,6 +167,9 @@ std::unique_ptr<TForm> BuildDemoForm() {
         Set(B, "MirageMode", Mode("SrcAnd"));
         Set(B, "GroupIndex", 1);
         Set(B, "Down", I == 1);
+        // SrcAnd keeps a white caption's pixels as the panel's: pale on red and blue.
+        if (I != 1)
+            B->Font().SetColor(clWhite);
     }
     TControl* Flat = Make("TMirageButton", "Flat", "Flat", 290, 80);
     Set(Flat, "Flat", 1);
@@ -163,8 +184,9 @@ std::unique_ptr<TForm> BuildDemoForm() {
     }
     auto* Note = new TLabel(Form.get());
     Note->SetName("Note");
-    Note->SetCaption("Overlays combined with what lies beneath: labels, buttons and speed buttons");
-    Note->SetBounds(12, 50, 600, 17);
+    Note->SetCaption("Above, each copy mode over the same colours (the last rows of each strip "
+                     "left uncovered); here, the buttons in their states");
+    Note->SetBounds(12, 50, 736, 17);
     Note->SetParent(Panel);
     return Form;
 }

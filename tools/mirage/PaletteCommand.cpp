@@ -5,6 +5,7 @@
 
 #include "Command.h"
 
+#include "base/Exceptions.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Png.h"
 #include "packages/Packages.h"
@@ -62,15 +63,16 @@ void PrintPackage(const TModule& M) {
         std::cout << "description: " << LoadStringResource(M, RT_RCDATA, "DESCRIPTION") << "\n";
     if (FindResource(M, RT_VERSION, std::uint16_t(1))) {
         TVersionInfo V = LoadVersionInfo(M);
-        std::cout << "version: file " << TVersionInfo::Format(V.FileVersion) << ", product "
-                  << TVersionInfo::Format(V.ProductVersion);
+        // The fixed block's numbers and the string tables' texts are set separately and may
+        // differ, so each line says which one it shows.
+        std::cout << "version (fixed block): file " << TVersionInfo::Format(V.FileVersion)
+                  << ", product " << TVersionInfo::Format(V.ProductVersion) << "\n";
         for (const auto& Table : V.StringTables) {
             const std::string* File = Table.Value("FileVersion");
             const std::string* Product = Table.Value("ProductVersion");
-            std::cout << " (" << Table.Key << ": FileVersion " << (File ? *File : "-")
-                      << ", ProductVersion " << (Product ? *Product : "-") << ")";
+            std::cout << "version (string table " << Table.Key << "): file " << (File ? *File : "-")
+                      << ", product " << (Product ? *Product : "-") << "\n";
         }
-        std::cout << "\n";
     }
     std::cout << "requires: " << Join(Info.Requires) << "\n";
     std::vector<std::string> Units;
@@ -80,7 +82,10 @@ void PrintPackage(const TModule& M) {
 }
 
 void WriteBitmaps(const std::string& Dir) {
-    fs::create_directories(Dir);
+    std::error_code Error;
+    fs::create_directories(Dir, Error);
+    if (Error)
+        throw EWriteError("cannot create the folder " + Dir + ": " + Error.message());
     for (const TPalettePage& Page : PalettePages())
         for (const TPaletteItem& Item : Page.Items) {
             if (!Item.Module)
@@ -89,6 +94,7 @@ void WriteBitmaps(const std::string& Dir) {
             TBitmap B;
             LoadBitmapResource(B, *Item.Module, Name);
             std::string Out = (fs::path(Dir) / (Name + ".png")).string();
+            TStep Step("writing " + Out);
             WritePng(Out, B.Pixels());
             std::cout << "wrote " << Out << " (" << B.Width() << "x" << B.Height() << ")\n";
         }

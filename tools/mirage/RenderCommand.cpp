@@ -4,11 +4,13 @@
 #include "Command.h"
 #include "FormFiles.h"
 
+#include "base/Exceptions.h"
 #include "display/EventScript.h"
 #include "graphics/Png.h"
 #include "streaming/Streaming.h"
 
 #include <iostream>
+#include <memory>
 
 namespace MirageTool {
 
@@ -21,18 +23,33 @@ int RunRender(const std::vector<std::string>& Raw) {
                                                     : "only one form file is taken");
     if (!Args.Has("-o"))
         throw TUsageError("-o OUT.png is needed");
-    auto Form = LoadForm(Args.Positional()[0]);
+    std::unique_ptr<TCustomForm> Form;
+    {
+        TStep Step("reading " + Args.Positional()[0]);
+        Form = LoadForm(Args.Positional()[0]);
+    }
     if (Args.Has("--design"))
         Form->SetDesigning(true, true);
     if (Args.Has("--trace") && !Args.Has("--events"))
         throw TUsageError("--trace needs --events");
-    if (Args.Has("--events"))
-        RunEventScriptFile(*Form, Args.Value("--events"),
-                           Args.Has("--trace") ? &std::cout : nullptr);
-    Form->PaintAll();
-    if (Args.Has("--save"))
+    try {
+        if (Args.Has("--events")) {
+            TStep Step("playing " + Args.Value("--events"));
+            RunEventScriptFile(*Form, Args.Value("--events"),
+                               Args.Has("--trace") ? &std::cout : nullptr);
+        }
+        Form->PaintAll();
+    } catch (const EOutOfResources& E) {
+        throw EOutOfResources(Args.Positional()[0] + ": " + E.Message());
+    }
+    if (Args.Has("--save")) {
+        TStep Step("writing " + Args.Value("--save"));
         WriteFormFile(*Form, Args.Value("--save"), TFormEncoding::Text);
+    }
+    TStep Step("writing " + Args.Value("-o"));
     WritePng(Args.Value("-o"), Form->Surface().Pixels());
+    std::cout << "wrote " << Args.Value("-o") << " (" << Form->Surface().Width() << "x"
+              << Form->Surface().Height() << ")\n";
     return 0;
 }
 

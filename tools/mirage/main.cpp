@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 namespace MirageTool {
 
@@ -43,6 +47,25 @@ std::string TArgs::Value(const std::string& Option, const std::string& Default) 
         if (It->first == Option)
             return It->second;
     return Default;
+}
+
+namespace {
+std::string GStep;
+} // namespace
+
+TStep::TStep(std::string What)
+    : FPrevious(std::move(GStep)), FUncaught(std::uncaught_exceptions()) {
+    GStep = std::move(What);
+}
+
+TStep::~TStep() {
+    // A step that an exception leaves stays the current one, for main to name.
+    if (std::uncaught_exceptions() == FUncaught)
+        GStep = std::move(FPrevious);
+}
+
+const std::string& TStep::Current() {
+    return GStep;
 }
 
 const std::vector<TCommand>& Commands() {
@@ -97,6 +120,24 @@ const std::vector<TCommand>& Commands() {
 } // namespace MirageTool
 
 namespace {
+
+// For an exception being handled that is not one of the runtime's.
+std::string FailureText() {
+    std::string What;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        What = "out of memory";
+    } catch (const std::length_error&) {
+        What = "out of memory"; // a string or vector asked for more than it can hold
+    } catch (const std::system_error& E) {
+        What = E.code().message();
+    } catch (...) {
+        What = "unexpected failure";
+    }
+    const std::string& Step = MirageTool::TStep::Current();
+    return Step.empty() ? What : What + " " + Step;
+}
 
 void PrintHelp() {
     std::cout << "usage: mirage COMMAND [ARGS...]\n\ncommands:\n";
@@ -156,8 +197,10 @@ int main(int argc, char** argv) {
     } catch (const Rtl::Exception& E) {
         std::cerr << "mirage " << It->Name << ": " << E.what() << "\n";
         return 1;
-    } catch (const std::exception& E) {
-        std::cerr << "mirage " << It->Name << ": " << E.what() << "\n";
+    } catch (...) {
+        // The text of a standard exception ("std::bad_alloc", "basic_string::_M_create") means
+        // nothing to a user: say what failed and what was being done.
+        std::cerr << "mirage " << It->Name << ": " << FailureText() << "\n";
         return 1;
     }
 }

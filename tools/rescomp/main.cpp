@@ -24,10 +24,10 @@
 #include "Pictures.h"
 #include "ResWriter.h"
 
+#include "base/FileIO.h"
 #include "packages/ResFormat.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -251,11 +251,9 @@ std::vector<TResource> TScript::Resources() const {
     return R;
 }
 
+// A build that stops halfway leaves the old file, never half a new one.
 void WriteFile(const std::string& Path, const std::string& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), std::streamsize(Bytes.size()));
-    if (!Out)
-        throw std::runtime_error("cannot write " + Path);
+    Rtl::WriteFileAtomic(Path, Bytes);
 }
 
 std::string EmbeddingSource(const TBytes& Res, const std::string& Script) {
@@ -294,9 +292,7 @@ int Run(int argc, char** argv) {
     }
     if (Script.empty() || OutRes.empty())
         throw TScriptError("usage: rescomp SCRIPT -o OUT.res [--cpp OUT.cpp]");
-    std::ifstream In(Script);
-    if (!In)
-        throw TScriptError("cannot open " + Script);
+    std::istringstream In(Rtl::ReadTextFileBounded(Script));
     TScript S;
     std::string Line;
     for (int N = 1; std::getline(In, Line); ++N) {

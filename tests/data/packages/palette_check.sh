@@ -23,8 +23,9 @@ check "palette exits 0" [ $? -eq 0 ]
 expect_line() { grep -qxF -- "$1" "$OUT/palette.txt"; }
 check "page line" expect_line "Transparent: TMirageLabel TMirageButton TMiraSpeedBtn"
 check "description" expect_line "description: Transparent Controls"
-check "version" expect_line \
-  "version: file 1.1.0.1, product 1.1.0.1 (041904E3: FileVersion 1.1.0.1, ProductVersion 1.0.0.0)"
+check "version, fixed block" expect_line "version (fixed block): file 1.1.0.1, product 1.1.0.1"
+check "version, string table" expect_line \
+  "version (string table 041904E3): file 1.1.0.1, product 1.0.0.0"
 check "requires" expect_line "requires: mirrtl"
 check "unloaded" expect_line "(the palette is empty)"
 # Each bitmap as a PNG of its size: width and height are the IHDR's first two words.

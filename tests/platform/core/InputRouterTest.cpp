@@ -225,14 +225,42 @@ TEST_F(TRouterFixture, APressOrReleaseElsewhereIsPrecededByTheMoveThere) {
     EXPECT_EQ(Take(), (TLog{"B enter", "B move 5 5", "B ldown 5 5"})) << "back in the window";
 }
 
-TEST_F(TRouterFixture, EnterAndLeaveFollowThePointerDuringCapture) {
+// While A holds the capture only A hears the pointer come and go; B, under the pointer, is
+// entered once the release has ended the capture.
+TEST_F(TRouterFixture, OnlyTheCapturingControlIsEnteredAndLeftDuringCapture) {
     Router.PointerMoved(12, 12);
     Press(12, 12);
     Router.PointerMoved(45, 15);
     Router.PointerMoved(12, 12);
     Release(12, 12);
-    EXPECT_EQ(Take(), (TLog{"A enter", "A move 2 2", "A ldown 2 2", "A leave", "B enter",
-                            "A move 35 5", "B leave", "A enter", "A move 2 2", "A lup 2 2"}));
+    EXPECT_EQ(Take(), (TLog{"A enter", "A move 2 2", "A ldown 2 2", "A leave", "A move 35 5",
+                            "A enter", "A move 2 2", "A lup 2 2"}));
+    Clock += 1000;
+    Press(12, 12);
+    Router.PointerMoved(45, 15);
+    Router.PointerMoved(17, 47);
+    Release(45, 15);
+    EXPECT_EQ(Take(), (TLog{"A ldown 2 2", "A leave", "A move 35 5", "A move 7 37", "A move 35 5",
+                            "A lup 35 5", "B enter"}));
+    EXPECT_EQ(Router.Hovered(), B);
+}
+
+// Controls in the designer hear no enter or leave; one that is not in it still does.
+TEST_F(TRouterFixture, ControlsInTheDesignerAreNeitherEnteredNorLeft) {
+    A->SetDesigning(true);
+    C->SetDesigning(true);
+    const TPoint Path[] = {{12, 12}, {45, 15}, {17, 47}, {12, 12}, {60, 60}};
+    for (TPoint P : Path)
+        Router.PointerMoved(P.X, P.Y);
+    Router.PointerLeft();
+    EXPECT_EQ(Hover(), (TLog{"B enter", "B leave", "P enter", "P leave"}));
+
+    // Put into the designer while under the pointer, B is forgotten without a word.
+    Router.PointerMoved(45, 15);
+    B->SetDesigning(true);
+    Router.Recheck();
+    Router.PointerMoved(60, 60);
+    EXPECT_EQ(Hover(), (TLog{"B enter", "P enter"}));
 }
 
 TEST_F(TRouterFixture, AControlChangedUnderThePointerIsLeft) {

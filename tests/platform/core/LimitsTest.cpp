@@ -1,7 +1,8 @@
-// Sizes beyond the bitmap limit: a control whose overlay, or a form whose surface, would need
-// more pixels than a bitmap may hold. The paint (or the resize) raises EOutOfResources to its
-// caller, and the form is left whole: canvases off the surface, a dirty region inside the form,
-// and painting works again once the control has been made smaller.
+// Sizes beyond the bitmap limit: a control whose painted part, or a form whose surface, would
+// need more pixels than a bitmap may hold. The paint (or the resize) raises EOutOfResources to its
+// caller, naming the control, and the form is left whole: canvases off the surface, a dirty
+// region inside the form, and painting works again once the control has been made smaller. A
+// control far bigger than the limit paints the part of it that lies on the form.
 
 #include "TestSupport.h"
 #include "controls/MiraCtrl.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Rtl;
 using namespace MiraCtrl;
@@ -21,9 +23,12 @@ using namespace MiraCtrl;
 namespace {
 
 // A form of its default size, 320 x 240, under a limit that holds its surface with a little room
-// to spare, but not the overlay of a control of 400 x 300.
+// to spare, but not a surface twice its size.
 constexpr int FormW = 320, FormH = 240;
 constexpr std::size_t Limit = std::size_t(FormW) * FormH * 4 + 4096;
+// Set once the form has its surface: holds the overlay of a small control (up to 100 x 100), but
+// not that of a control covering most of the form.
+constexpr std::size_t PaintLimit = std::size_t(100) * 100 * 4;
 
 struct TBigControl {
     const char* Name;
@@ -71,8 +76,10 @@ const TPaintWay PaintWays[] = {
 
 struct LimitFixture {
     std::size_t OldLimit = GetBitmapLimit();
-    LimitFixture() { SetBitmapLimit(Limit); }
+    explicit LimitFixture(std::size_t Bytes = Limit) { SetBitmapLimit(Bytes); }
     ~LimitFixture() { SetBitmapLimit(OldLimit); }
+    LimitFixture(const LimitFixture&) = delete;
+    LimitFixture& operator=(const LimitFixture&) = delete;
 };
 
 void ExpectRegionInside(const TForm& F) {
@@ -82,12 +89,16 @@ void ExpectRegionInside(const TForm& F) {
     }
 }
 
-// The surface as the paint cycle left it equals a full repaint of the form.
+// The surface as the paint cycle left it equals a full repaint of the form. The copy is no
+// bitmap, so it is taken under a limit too low for one of the form's size.
 std::string SurfaceIsUpToDate(TForm& F) {
-    TBitmap Was;
-    Was.CopyFrom(F.Surface().Pixels());
+    const TSurface Now = F.Surface().Pixels();
+    std::vector<std::uint32_t> Copy;
+    for (int Y = 0; Y < Now.Height; ++Y)
+        Copy.insert(Copy.end(), Now.Row(Y), Now.Row(Y) + Now.Width);
     F.PaintAll();
-    return MirageTest::CompareSurfaces(Was.Pixels(), F.Surface().Pixels());
+    return MirageTest::CompareSurfaces(TSurface{Copy.data(), Now.Width, Now.Height, Now.Width},
+                                       F.Surface().Pixels());
 }
 
 using TLimitCase = std::tuple<int, int>;
@@ -107,6 +118,7 @@ TEST_P(OverLimitPaint, RaisesToTheCallerAndTheFormRecovers) {
     Neighbour->SetBounds(270, 200, 40, 30);
     Neighbour->SetParent(&F);
     TControl* Big = Kind.Make(&F);
+    Big->SetName("Big");
     Big->SetCaption("Big");
     Big->SetBounds(20, 20, 400, 300);
     Big->SetParent(&F);
@@ -114,8 +126,15 @@ TEST_P(OverLimitPaint, RaisesToTheCallerAndTheFormRecovers) {
     auto* Over = new TMirageButton(&F);
     Over->SetBounds(30, 30, 40, 30);
     Over->SetParent(&F);
+    LimitFixture Lowered(PaintLimit);
 
-    EXPECT_THROW(Way.Paint(F, *Big, H), EOutOfResources);
+    try {
+        Way.Paint(F, *Big, H);
+        ADD_FAILURE() << "the paint raised nothing";
+    } catch (const EOutOfResources& E) {
+        const std::string Who = "Big: " + Big->ClassName() + ": ";
+        EXPECT_EQ(std::string(E.what()).rfind(Who, 0), 0u) << E.what();
+    }
     for (TControl* C : std::initializer_list<TControl*>{&F, Neighbour, Big, Over})
         EXPECT_FALSE(C->ControlCanvas()->Attached()) << C->ClassName() << " left on the surface";
     EXPECT_TRUE(F.HasPendingPaint()) << "what was not painted is still owed";
@@ -139,6 +158,29 @@ INSTANTIATE_TEST_SUITE_P(ControlsAndWays, OverLimitPaint,
                                     PaintWays[std::get<1>(I.param)].Name;
                          });
 
+// Under the default limit, each kind of control at 20000 x 20000, far more than a bitmap may
+// hold, paints the part of it that lies on the form; painted in tiles, the form is the same as
+// painted whole.
+TEST(HugeControl, PaintsThePartOnTheFormAlsoInTiles) {
+    constexpr int Huge = 20000;
+    ASSERT_GT(std::size_t(Huge) * Huge * 4, GetBitmapLimit());
+    for (const TBigControl& Kind : BigControls) {
+        SCOPED_TRACE(Kind.Name);
+        TForm F(nullptr);
+        F.SetBounds(0, 0, FormW, FormH);
+        F.SetColor(clWhite);
+        TControl* C = Kind.Make(&F);
+        C->SetCaption("Huge");
+        C->SetBounds(-Huge / 2 + FormW / 2, -Huge / 2 + FormH / 2, Huge, Huge);
+        C->SetParent(&F);
+        ASSERT_NO_THROW(F.PaintAll());
+        for (int Y = 0; Y < FormH; Y += 37)
+            for (int X = 0; X < FormW; X += 53)
+                ASSERT_NO_THROW(F.PaintRect(Bounds(X, Y, 53, 37)));
+        EXPECT_EQ(SurfaceIsUpToDate(F), "");
+    }
+}
+
 // A release that puts a grouped button down repaints it at once: the error comes out of the
 // router's call, and the next events are handled as usual.
 TEST(OverLimitInput, ReleaseThatRepaintsRaisesAndInputCarriesOn) {
@@ -152,6 +194,7 @@ TEST(OverLimitInput, ReleaseThatRepaintsRaisesAndInputCarriesOn) {
     Big->SetParent(&F);
     int Clicks = 0;
     Big->OnClick = [&](TObject*) { ++Clicks; };
+    LimitFixture Lowered(PaintLimit);
     EXPECT_THROW(H.Paint(), EOutOfResources);
 
     H.Move(50, 50);
@@ -202,8 +245,8 @@ TEST(OverLimitForm, ResizeBeyondTheLimitIsRefusedAndTheFormStaysAsItWas) {
     EXPECT_NO_THROW(F.Update());
 }
 
-// Sizes far beyond the limit, over and partly outside the form, and negative ones: the overlay is
-// refused before a pixel is touched, and the form paints once the control is sane again.
+// Sizes far beyond the limit, over and partly outside the form, and negative ones: the button
+// paints the part of it that lies on the form, and the form paints on when it is sane again.
 TEST(OverLimitControl, HugeNegativeAndHalfOutsideSizes) {
     const struct {
         int L, T, W, H;
@@ -225,11 +268,7 @@ TEST(OverLimitControl, HugeNegativeAndHalfOutsideSizes) {
         auto* B = new TMirageButton(&F);
         B->SetParent(&F);
         B->SetBounds(C.L, C.T, C.W, C.H);
-        const bool Fits = C.W <= 0 || C.H <= 0 || std::size_t(C.W) * std::size_t(C.H) * 4 <= Limit;
-        if (Fits)
-            EXPECT_NO_THROW(F.Update());
-        else
-            EXPECT_THROW(F.Update(), EOutOfResources);
+        EXPECT_NO_THROW(F.Update());
         EXPECT_FALSE(B->Canvas().Attached());
         ExpectRegionInside(F);
         B->SetBounds(10, 10, 40, 30);

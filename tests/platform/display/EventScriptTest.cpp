@@ -68,21 +68,44 @@ TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
         const char* Script;
         const char* Want;
     } const Cases[] = {
-        {"move 1 2\n# a comment\njump 3 4\n", "script.txt:3: unknown event 'jump'"},
-        {"\n\n   \nmove 1\n", "script.txt:4: expected 'move X Y'"},
-        {"down upward 1 2", "script.txt:1: unknown mouse button 'upward'"},
-        {"up left 1", "script.txt:1: expected 'up left|right|middle X Y'"},
-        {"click 1 x", "script.txt:1: 'x' is not a coordinate"},
-        {"key ab", "script.txt:1: 'ab' is not one character"},
-        {"key a shift", "script.txt:1: unknown modifier 'shift'"},
-        {"wait -5", "script.txt:1: '-5' is not a number of milliseconds"},
-        {"set Label1 7", "script.txt:1: 'Label1' is not Name.Property"},
-        {"set Label1.Caption", "script.txt:1: expected 'set Name.Property Value'"},
-        {"png", "script.txt:1: expected 'png FILE'"},
-        {"paint now", "script.txt:1: expected 'paint'"},
+        {"move 1 2\n# a comment\njump 3 4\n", "script.txt:3:1: unknown event 'jump'"},
+        {"\n\n   \nmove 1\n", "script.txt:4:1: expected 'move X Y'"},
+        {"down upward 1 2", "script.txt:1:6: unknown mouse button 'upward'"},
+        {"up left 1", "script.txt:1:1: expected 'up left|right|middle X Y'"},
+        {"click 1 x", "script.txt:1:9: 'x' is not a coordinate"},
+        {"key ab", "script.txt:1:5: 'ab' is not one character"},
+        {"key a shift", "script.txt:1:7: unknown modifier 'shift'"},
+        {"wait -5", "script.txt:1:6: '-5' is not a number of milliseconds"},
+        {"set Label1 7", "script.txt:1:5: 'Label1' is not Name.Property"},
+        {"set Label1.Caption", "script.txt:1:1: expected 'set Name.Property Value'"},
+        {"png", "script.txt:1:1: expected 'png FILE'"},
+        {"paint now", "script.txt:1:1: expected 'paint'"},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(ParseError(C.Script), C.Want) << C.Script;
+}
+
+// The word a message repeats comes short and escaped (as the form reader shows one), and its
+// column counts characters, not bytes.
+TEST(EventScriptParse, MessagesShowTheWordShortAndEscapedAtItsColumn) {
+    const std::string Long(1 << 20, 'a');
+    struct {
+        const char* What;
+        std::string Script;
+        std::string Want;
+    } const Cases[] = {
+        {"a long word", "move 1 2\n" + Long + " 1 2",
+         "script.txt:2:1: unknown event '" + std::string(40, 'a') + "'... (1048576 bytes)"},
+        {"a NUL byte", std::string("fl\0y 1 2", 8), "script.txt:1:1: unknown event 'fl'#0'y'"},
+        {"a terminal's escape", "\x1B[2Jfly", "script.txt:1:1: unknown event #27'[2Jfly'"},
+        {"invalid UTF-8", "click 1 \xFF\xFE", "script.txt:1:9: #255#254 is not a coordinate"},
+        {"a quote", "jump'it", "script.txt:1:1: unknown event 'jump''it'"},
+        {"blanks before", "  \t key ab", "script.txt:1:9: 'ab' is not one character"},
+        {"a character of three bytes before", "key \xE2\x82\xAC shift",
+         "script.txt:1:7: unknown modifier 'shift'"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ParseError(C.Script), C.Want) << C.What;
 }
 
 TEST(EventScriptParse, ReadsEveryKindOfLine) {
@@ -173,17 +196,25 @@ TEST_F(TScriptFixture, ALineThatFailsWhileRunningIsNamed) {
         const char* Script;
         const char* Want;
     } const Cases[] = {
-        {"paint\nset Nope.Caption x", "script.txt:2: no component named Nope"},
-        {"set Label1.Wobble 3", "script.txt:1: TLabel has no property Wobble"},
-        {"set Shape1.Shape stBlob", "script.txt:1: 'stBlob' is not a value of TShapeType"},
-        {"set Label1.Visible maybe", "script.txt:1: 'maybe' is not True or False"},
-        {"set Shape1.Left 1e3", "script.txt:1: '1e3' is not an integer"},
+        {"paint\nset Nope.Caption x", "script.txt:2:1: no component named 'Nope'"},
+        {"set Label1.Wobble 3", "script.txt:1:1: TLabel has no property 'Wobble'"},
+        {"set Shape1.Shape stBlob", "script.txt:1:1: 'stBlob' is not a value of TShapeType"},
+        {"set Label1.Visible maybe", "script.txt:1:1: 'maybe' is not True or False"},
+        {"set Shape1.Left 1e3", "script.txt:1:1: '1e3' is not an integer"},
         {"set Label1.Caption.Length 3",
-         "script.txt:1: property Caption has no properties of its own"},
-        {"set Label1.OnClick Foo", "script.txt:1: property OnClick cannot be set from a script"},
+         "script.txt:1:1: property Caption has no properties of its own"},
+        {"set Label1.OnClick Foo", "script.txt:1:1: property OnClick cannot be set from a script"},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(RunError(C.Script), C.Want) << C.Script;
+}
+
+TEST_F(TScriptFixture, AValueThatFailsWhileRunningIsShownShort) {
+    EXPECT_EQ(RunError("set Label1.Visible " + std::string(100000, 'x')),
+              "script.txt:1:1: '" + std::string(40, 'x') +
+                  "'... (100000 bytes) is not True or False");
+    EXPECT_EQ(RunError(std::string("  set Shape1.Left 1\0", 20)),
+              "script.txt:1:3: '1'#0 is not an integer");
 }
 
 TEST_F(TScriptFixture, PngWritesTheFormAsPaintedAtThatLine) {
@@ -211,11 +242,18 @@ TEST_F(TScriptFixture, AScriptFileIsNamedByItsPath) {
         RunEventScriptFile(Form, Path, &Trace);
         ADD_FAILURE() << "the third line is no event";
     } catch (const EParserError& E) {
-        EXPECT_EQ(std::string(E.what()), Path + ":3: unknown event 'fly'");
+        EXPECT_EQ(std::string(E.what()), Path + ":3:1: unknown event 'fly'");
     }
     EXPECT_EQ(Trace.str(), "") << "nothing runs before the whole script has been parsed";
     std::ofstream(Path) << "click 60 5\n";
     RunEventScriptFile(Form, Path, &Trace);
     EXPECT_NE(Trace.str().find("Label1 OnClick"), std::string::npos);
     EXPECT_THROW(RunEventScriptFile(Form, Path + ".missing"), EReadError);
+    // A device that never ends is refused at the limit.
+    try {
+        RunEventScriptFile(Form, "/dev/zero", nullptr, 65536);
+        ADD_FAILURE() << "/dev/zero has no end";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(std::string(E.what()), "/dev/zero: larger than the limit of 65536 bytes");
+    }
 }

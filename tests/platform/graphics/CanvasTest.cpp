@@ -319,6 +319,43 @@ TEST(Canvas, HatchedFillIsAlignedToTheSurface) {
     }
 }
 
+TEST(Canvas, HatchLinesLieInTheirRowAndColumnOfTheTile) {
+    // Counted from the surface's origin: the horizontal line in row 3, the vertical one in
+    // column 4, the diagonals through the tile's corners.
+    const struct {
+        TBrushStyle Style;
+        std::vector<std::string> Want;
+    } Cases[] = {
+        {TBrushStyle::bsHorizontal,
+         {"........", "........", "........", "BBBBBBBB", "........", "........", "........",
+          "........"}},
+        {TBrushStyle::bsVertical,
+         {"....B...", "....B...", "....B...", "....B...", "....B...", "....B...", "....B...",
+          "....B..."}},
+        {TBrushStyle::bsCross,
+         {"....B...", "....B...", "....B...", "BBBBBBBB", "....B...", "....B...", "....B...",
+          "....B..."}},
+        {TBrushStyle::bsFDiagonal,
+         {"B.......", ".B......", "..B.....", "...B....", "....B...", ".....B..", "......B.",
+          ".......B"}},
+        {TBrushStyle::bsBDiagonal,
+         {".......B", "......B.", ".....B..", "....B...", "...B....", "..B.....", ".B......",
+          "B......."}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(int(Case.Style));
+        TFixture F(8, 8);
+        F.Canvas.Brush().SetStyle(Case.Style);
+        F.Canvas.FillRect(Rect(0, 0, 8, 8));
+        EXPECT_EQ(F.Picture(), Case.Want) << "through a blit";
+        TFixture G(8, 8);
+        G.Canvas.Pen().SetStyle(TPenStyle::psClear);
+        G.Canvas.Brush().SetStyle(Case.Style);
+        G.Canvas.Ellipse(-20, -20, 28, 28); // covers the surface, filled row by row
+        EXPECT_EQ(G.Picture(), Case.Want) << "through a figure";
+    }
+}
+
 TEST(Canvas, ClearBrushFillsNothing) {
     TFixture F(4, 4);
     F.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
@@ -372,15 +409,15 @@ TEST(Canvas, ShapePixels) {
              C.Rectangle(0, 0, 5, 4);
          },
          {"PPPPP.", "P...P.", "P...P.", "PPPPP.", "......"}},
-        {"RectangleWidePenIsCentred",
+        {"RectangleWidePenIsCentredWithRoundJoins",
          10,
          9,
          [](TCanvas& C) {
              C.Pen().SetWidth(3);
              C.Rectangle(1, 1, 8, 7);
          },
-         {"PPPPPPPPP.", "PPPPPPPPP.", "PPPPPPPPP.", "PPPBBBPPP.", "PPPBBBPPP.", "PPPPPPPPP.",
-          "PPPPPPPPP.", "PPPPPPPPP.", ".........."}},
+         {".PPPPPPP..", "PPPPPPPPP.", "PPPPPPPPP.", "PPPBBBPPP.", "PPPBBBPPP.", "PPPPPPPPP.",
+          "PPPPPPPPP.", ".PPPPPPP..", ".........."}},
         {"RectangleInsideFramePenStaysInside",
          8,
          7,
@@ -434,7 +471,7 @@ TEST(Canvas, ShapePixels) {
              C.LineTo(1, 1);
          },
          {"......", "..PPPP"}},
-        {"WideLineIsASquareBrush",
+        {"WideLineHasRoundEndsAndCoversItsEnd",
          8,
          5,
          [](TCanvas& C) {
@@ -442,8 +479,8 @@ TEST(Canvas, ShapePixels) {
              C.MoveTo(1, 2);
              C.LineTo(6, 2);
          },
-         {"........", "PPPPPPP.", "PPPPPPP.", "PPPPPPP.", "........"}},
-        {"DottedLine",
+         {"........", ".PPPPPP.", "PPPPPPPP", ".PPPPPP.", "........"}},
+        {"DottedLineGapsTakeTheSolidBrushColour",
          13,
          1,
          [](TCanvas& C) {
@@ -451,7 +488,28 @@ TEST(Canvas, ShapePixels) {
              C.MoveTo(0, 0);
              C.LineTo(13, 0);
          },
+         {"PPPBBBPPPBBBP"}},
+        {"DottedLineGapsStayWithAClearBrush",
+         13,
+         1,
+         [](TCanvas& C) {
+             C.Brush().SetStyle(TBrushStyle::bsClear);
+             C.Pen().SetStyle(TPenStyle::psDot);
+             C.MoveTo(0, 0);
+             C.LineTo(13, 0);
+         },
          {"PPP...PPP...P"}},
+        {"DotsRunOnAcrossPolylineVertices",
+         6,
+         3,
+         [](TCanvas& C) {
+             C.Brush().SetStyle(TBrushStyle::bsClear);
+             C.Pen().SetStyle(TPenStyle::psDot);
+             const TPoint P[] = {{0, 0}, {4, 0}, {4, 3}};
+             C.Polyline(P, 3);
+         },
+         // Restarting at the corner would put a dot at (4, 0).
+         {"PPP...", "......", "....P."}},
         {"Polygon",
          7,
          7,
@@ -486,6 +544,33 @@ TEST(Canvas, ShapePixels) {
         TFixture F(Case.W, Case.H);
         Case.Draw(F.Canvas);
         EXPECT_EQ(F.Picture(), Case.Want);
+    }
+}
+
+TEST(Canvas, WideOutlinesAreTheSameWhereverTheyLie) {
+    // The same figures drawn reaching to surface coordinates below zero (through the origin)
+    // and wholly above it must differ only by the shift.
+    auto Draw = [](TCanvas& C) {
+        C.Pen().SetWidth(3);
+        C.MoveTo(1, 2);
+        C.LineTo(12, 9);
+        C.Pen().SetWidth(4);
+        const TPoint P[] = {{2, 13}, {13, 11}, {5, 4}};
+        C.Polyline(P, 3);
+        C.Ellipse(3, 3, 12, 10);
+    };
+    // Shifted so that the surface's left edge cuts through the figures.
+    for (int Shift = 1; Shift < 12; ++Shift) {
+        TPixels Far(16, 16, White), Near(32, 16, White);
+        TCanvas A, B;
+        A.Attach(Far.Surface, {-Shift, 0}, Far.Surface.Bounds());
+        B.Attach(Near.Surface);
+        Draw(A);
+        Draw(B);
+        for (int Y = 0; Y < 16; ++Y)
+            for (int X = 0; X < 16; ++X)
+                ASSERT_EQ(Far.Surface.At(X, Y), Near.Surface.At(X + Shift, Y))
+                    << "shift " << Shift << " at " << X << "," << Y;
     }
 }
 

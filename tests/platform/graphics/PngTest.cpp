@@ -195,7 +195,7 @@ TEST(Png, ErrorsNameTheFileAndTheProblem) {
         const char* Problem;
     };
     const TCase Cases[] = {
-        {"missing", {}, "cannot open the file"},
+        {"missing", {}, "cannot open"},
         {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not a PNG file"},
         {"empty-file", TBytes{}, "not a PNG file"},
         {"signature-only", TBytes(Good.begin(), Good.begin() + 8), "the data ends early"},
@@ -214,6 +214,14 @@ TEST(Png, ErrorsNameTheFileAndTheProblem) {
         EXPECT_NE(Message.find("\"" + Path + "\""), std::string::npos) << Message;
         EXPECT_NE(Message.find(Case.Problem), std::string::npos) << Message;
     }
+    // A file longer than the reader's limit is refused before it is decoded.
+    const std::string Whole = MirageTest::OutputPath("png-error-limit");
+    WriteFile(Whole, Good);
+    const std::string Limited = ErrorOf([&] { ReadPng(Whole, 16); });
+    EXPECT_NE(Limited.find("\"" + Whole + "\": " + Whole + ": larger than the limit of 16 bytes"),
+              std::string::npos)
+        << Limited;
+    EXPECT_NO_THROW(ReadPng(Whole, Good.size()));
     // In memory the name is "<memory>" unless one is given.
     const std::string Memory = ErrorOf([&] { DecodePng(Good.data(), Good.size() - 30); });
     EXPECT_NE(Memory.find("\"<memory>\": the data ends early"), std::string::npos) << Memory;
@@ -226,8 +234,7 @@ TEST(Png, WriteErrorsNameTheFile) {
     const TSurface S{Bits.data(), 2, 2, 2};
     const std::string Path = MirageTest::OutputPath("no-such-dir") + "/x.png";
     std::string Message = ErrorOf([&] { WritePng(Path, S); });
-    EXPECT_NE(Message.find("\"" + Path + "\": cannot create the file"), std::string::npos)
-        << Message;
+    EXPECT_NE(Message.find("\"" + Path + "\": cannot create"), std::string::npos) << Message;
     Message = ErrorOf([&] { EncodePng(TSurface{}); });
     EXPECT_NE(Message.find("no pixels"), std::string::npos) << Message;
 }

@@ -2,6 +2,7 @@
 // defaults and stored rules, setter order and loading state, references and handlers, the
 // runtime's own controls, and reads that fail without leaving anything behind.
 
+#include "TestSupport.h"
 #include "core/Forms.h"
 #include "graphics/Colors.h"
 #include "stdctrls/Image.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
     void SetCount(int V) {
         if (V == 13)
             throw EConvertError("thirteen is unlucky");
+        if (V == 14)
+            throw std::bad_alloc();
         Count = V;
         Record("Count");
     }
@@ -455,7 +459,10 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
                              "    Count = 1\n"
                              "  end\n";
     const std::vector<TFailCase> Cases = {
-        {Head + "  object B: TFoo\n  end\nend\n", "f.dfm:6:3: unknown class 'TFoo'", true},
+        {Head + "  object B: TFoo\n  end\nend\n",
+         "f.dfm:6:3: unknown class 'TFoo' (register it with RegisterClass, or load the package "
+         "that has it)",
+         true},
         {Head + "  object B: TStreamProbe\n    Colour = 1\n  end\nend\n",
          "f.dfm:7:5: unknown property 'Colour' of TStreamProbe"},
         {Head + "  object B: TStreamProbe\n    Sub.Depht = 1\n  end\nend\n",
@@ -521,6 +528,12 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
         EXPECT_TRUE(M.size() > Tail.size() && M.substr(M.size() - Tail.size()) == Tail) << M;
     }
     EXPECT_EQ(TProbe::Live, LiveBefore);
+    // Out of memory in a setter is no fault of the file: it goes on as it is, with nothing left.
+    EXPECT_THROW(ReadFormFromString(Head + "  object B: TStreamProbe\n    Count = 14\n  end\nend\n",
+                                    nullptr, Named("f.dfm")),
+                 std::bad_alloc);
+    EXPECT_EQ(TProbe::Live, LiveBefore);
+    EXPECT_EQ(Forms().size(), FormsBefore);
 }
 
 TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
@@ -572,6 +585,39 @@ TEST_F(FormReadWrite, AFailedReadIntoAnExistingRootLeavesItAsItWas) {
     EXPECT_EQ(Panel->Caption(), "moved");
     EXPECT_EQ(Panel->Parent(), Form.FindComponent("Box"));
     EXPECT_EQ(Form.ComponentCount(), 4);
+}
+
+// Read into a form that exists, a file keeps its root's class name on writing, as a form read
+// as a new root does; a later file that names the form's own class takes it back.
+TEST_F(FormReadWrite, ReadingIntoAnExistingFormKeepsTheFilesClassName) {
+    const std::string Text = "object MainForm: TMainForm\n"
+                             "  Caption = 'App'\n"
+                             "  object Probe1: TStreamProbe\n"
+                             "    Count = 2\n"
+                             "  end\n"
+                             "end\n";
+    const std::vector<std::uint8_t> Binary = ObjectTextToBinary(Text);
+    std::unique_ptr<TComponent> New(ReadFormFromString(Text));
+    const std::string Want = WriteFormText(*New);
+    ASSERT_EQ(Want.rfind("object MainForm: TMainForm\n", 0), 0u) << Want;
+    for (TFormEncoding Encoding : {TFormEncoding::Text, TFormEncoding::Binary}) {
+        SCOPED_TRACE(Encoding == TFormEncoding::Text ? "text" : "binary");
+        const std::string Path = MirageTest::OutputPath(
+            Encoding == TFormEncoding::Text ? "into_app.dfm" : "into_app.bin.dfm");
+        if (Encoding == TFormEncoding::Text)
+            WriteFileBytes(
+                Path, std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        else
+            WriteFileBytes(Path, Binary);
+        TForm Form(nullptr);
+        ReadFormFileInto(Form, Path);
+        EXPECT_EQ(Form.ClassName(), "TMainForm");
+        EXPECT_EQ(WriteFormText(Form), Want);
+        EXPECT_EQ(WriteForm(Form, TFormEncoding::Binary), WriteForm(*New, TFormEncoding::Binary));
+
+        ReadFormIntoFromString(Form, "object MainForm: TForm\nend\n");
+        EXPECT_EQ(Form.ClassName(), "TForm") << "the form's own class";
+    }
 }
 
 TEST_F(FormReadWrite, RejectsTooManyComponents) {

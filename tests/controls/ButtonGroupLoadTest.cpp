@@ -1,0 +1,461 @@
+// Button groups while a form is read: the members a form file brings in find their group as they
+// arrive, and what each ends up with (Down, State, AllowAllUp, paint requests) is what the group
+// messages give outside reading. TMirageButton and the platform's speed buttons (TMiraSpeedBtn
+// among them) alike; the two kinds on one parent form separate groups.
+
+#include "controls/MiraCtrl.h"
+#include "core/Forms.h"
+#include "stdctrls/Panel.h"
+#include "stdctrls/SpeedButton.h"
+#include "streaming/Streaming.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Rtl;
+using namespace MiraCtrl;
+
+namespace {
+
+// What a member shows of its group, for either kind of button.
+struct TMemberLook {
+    std::string Name;
+    bool Down;
+    int State; // Up 0, Exclusive 3 in both kinds' enumerations
+    bool AllowAllUp;
+    int GroupIndex;
+    int Invalidates;
+    int Repaints;
+    bool operator==(const TMemberLook&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& OS, const TMemberLook& L) {
+    return OS << L.Name << ": Down " << L.Down << " State " << L.State << " AllowAllUp "
+              << L.AllowAllUp << " GroupIndex " << L.GroupIndex << " invalidated " << L.Invalidates
+              << " repainted " << L.Repaints;
+}
+
+bool Look(TComponent& C, TMemberLook& Out) {
+    const TPaintCounts Counts = static_cast<TControl&>(C).PaintCounts();
+    if (auto* B = dynamic_cast<TMirageButton*>(&C)) {
+        Out = {C.Name(),        B->Down(),          int(B->State()), B->AllowAllUp(),
+               B->GroupIndex(), Counts.Invalidates, Counts.Repaints};
+        return true;
+    }
+    if (auto* S = dynamic_cast<TSpeedButton*>(&C)) {
+        Out = {C.Name(),        S->Down(),          int(S->State()), S->AllowAllUp(),
+               S->GroupIndex(), Counts.Invalidates, Counts.Repaints};
+        return true;
+    }
+    return false;
+}
+
+// Every button owned by Root, in creation order.
+std::vector<TMemberLook> Looks(TComponent& Root) {
+    std::vector<TMemberLook> V;
+    for (int I = 0; I < Root.ComponentCount(); ++I) {
+        TMemberLook L;
+        if (Look(*Root.Components(I), L))
+            V.push_back(L);
+    }
+    return V;
+}
+
+struct TLoadCase {
+    const char* Name;
+    const char* Body; // the objects inside "object F: TForm"
+    std::vector<TMemberLook> Want;
+};
+
+void PrintTo(const TLoadCase& C, std::ostream* OS) {
+    *OS << C.Name;
+}
+
+// Every control is invalidated once as it is placed on its parent; a stored Down = True adds one
+// (from Up to Exclusive) and being raised by a group mate one more.
+const TLoadCase LoadCases[] = {
+    {"SeveralStoredDownAndAllowAllUpVarying",
+     // A goes down; B's arrival gives A B's AllowAllUp, B going down raises A; C brings True to
+     // A and B; D brings False back to all and, going down, raises B. E is of another group.
+     R"(
+  object A: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+    Down = True
+  end
+  object B: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object C: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+  object D: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object E: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 2
+    Down = True
+  end)",
+     {{"A", false, 0, false, 1, 3, 0},
+      {"B", false, 0, false, 1, 3, 0},
+      {"C", false, 0, false, 1, 1, 0},
+      {"D", true, 3, false, 1, 2, 0},
+      {"E", true, 3, true, 2, 2, 0}}},
+    {"LastArrivalSetsAllowAllUpAndADownOneStays",
+     // A member that arrives not down changes no Down: A stays down, but takes C's AllowAllUp.
+     R"(
+  object A: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object B: TMirageButton
+    GroupIndex = 1
+  end
+  object C: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end)",
+     {{"A", true, 3, true, 1, 2, 0},
+      {"B", false, 0, true, 1, 1, 0},
+      {"C", false, 0, true, 1, 1, 0}}},
+    {"GroupIndexChangedAfterGoingDown",
+     // B goes down in group 2, then joins group 1 down: it raises A there and gives group 1 its
+     // AllowAllUp; C in group 2 is left as it was. D stores Down before its GroupIndex, so its
+     // Down is refused. E going down raises B; then, as it allows all up, its second Down
+     // raises E itself (painted at once, no message).
+     R"(
+  object A: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object C: TMirageButton
+    GroupIndex = 2
+  end
+  object B: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 2
+    Down = True
+    GroupIndex = 1
+  end
+  object D: TMirageButton
+    Down = True
+    GroupIndex = 1
+  end
+  object E: TMirageButton
+    GroupIndex = 1
+    AllowAllUp = True
+    Down = True
+    Down = False
+  end)",
+     {{"A", false, 0, true, 1, 3, 0},
+      {"C", false, 0, true, 2, 1, 0},
+      {"B", false, 0, true, 1, 3, 0},
+      {"D", false, 0, true, 1, 1, 0},
+      {"E", false, 0, true, 1, 2, 1}}},
+    {"BothKindsWithOneGroupNumberOnOneParent",
+     // Speed buttons (TMiraSpeedBtn is one) and TMirageButtons with GroupIndex 1 are two
+     // groups: neither raises the other's down member nor takes its AllowAllUp.
+     R"(
+  object M1: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object S1: TSpeedButton
+    AllowAllUp = True
+    GroupIndex = 1
+    Down = True
+  end
+  object M2: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+  object S2: TMiraSpeedBtn
+    GroupIndex = 1
+    Down = True
+    MirageMode = SrcAnd
+    ColorBtn = clLime
+  end
+  object S3: TSpeedButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+  object M3: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end)",
+     {{"M1", false, 0, false, 1, 3, 0},
+      {"S1", false, 0, true, 1, 3, 0},
+      {"M2", false, 0, false, 1, 1, 0},
+      {"S2", true, 3, true, 1, 4, 0}, // two more from its constructor's colour and mode
+      {"S3", false, 0, true, 1, 1, 0},
+      {"M3", true, 3, false, 1, 2, 0}}},
+    {"GroupsOnTwoParents",
+     // The same number on two panels: two groups. The form's own member is a third.
+     R"(
+  object P1: TPanel
+    Caption = ''
+    TabOrder = 0
+    object A1: TMirageButton
+      GroupIndex = 1
+      Down = True
+    end
+    object B1: TSpeedButton
+      GroupIndex = 1
+      Down = True
+    end
+  end
+  object P2: TPanel
+    Caption = ''
+    TabOrder = 1
+    object A2: TMirageButton
+      AllowAllUp = True
+      GroupIndex = 1
+      Down = True
+    end
+    object B2: TSpeedButton
+      GroupIndex = 1
+    end
+  end
+  object A3: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end)",
+     {{"A1", true, 3, false, 1, 2, 0},
+      {"B1", true, 3, false, 1, 2, 0},
+      {"A2", true, 3, true, 1, 2, 0},
+      {"B2", false, 0, false, 1, 1, 0},
+      {"A3", true, 3, false, 1, 2, 0}}},
+};
+
+class ButtonGroupLoad : public ::testing::TestWithParam<TLoadCase> {};
+
+} // namespace
+
+TEST_P(ButtonGroupLoad, MembersEndAsTheGroupMessagesLeaveThem) {
+    RegisterClasses();
+    const std::string Text = std::string("object F: TForm") + GetParam().Body + "\nend\n";
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text));
+    EXPECT_EQ(Looks(*Root), GetParam().Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonGroupLoad, ::testing::ValuesIn(LoadCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ButtonGroupLoadInto, MembersAlreadyOnTheFormMeetTheArrivals) {
+    // X and S were made in code, down, before the file is read into the form: the file's
+    // members meet them as they arrive.
+    RegisterClasses();
+    TForm F(nullptr);
+    F.SetName("F");
+    auto* X = new TMirageButton(&F);
+    X->SetName("X");
+    X->SetParent(&F);
+    X->SetGroupIndex(1);
+    X->SetAllowAllUp(true);
+    X->SetDown(true);
+    auto* S = new TSpeedButton(&F);
+    S->SetName("S");
+    S->SetParent(&F);
+    S->SetGroupIndex(1);
+    S->SetDown(true);
+    X->ResetPaintCounts();
+    S->ResetPaintCounts();
+    ReadFormIntoFromString(F, R"(object F: TForm
+  inherited X: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object Y: TMirageButton
+    GroupIndex = 1
+  end
+  object Z: TMirageButton
+    GroupIndex = 1
+    Down = True
+  end
+  object T: TSpeedButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+end
+)");
+    const std::vector<TMemberLook> Want = {{"X", false, 0, false, 1, 1, 0},
+                                           {"S", true, 3, true, 1, 0, 0},
+                                           {"Y", false, 0, false, 1, 1, 0},
+                                           {"Z", true, 3, false, 1, 2, 0},
+                                           {"T", false, 0, true, 1, 1, 0}};
+    EXPECT_EQ(Looks(F), Want);
+}
+
+// --- The same changes on a parent being read and on one that is not ----------------------
+
+namespace {
+
+// A sibling of another class that counts the group messages its parent hands round.
+class TGroupListener : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == CM_BUTTONPRESSED)
+            ++Heard;
+        TGraphicControl::WndProc(Message);
+    }
+    int Heard = 0;
+};
+
+// A member that, asked to repaint, frees one member, takes another out of the group and a third
+// off the parent.
+class TFreeingButton : public TMirageButton {
+public:
+    using TMirageButton::TMirageButton;
+    void Invalidate() override {
+        TMirageButton::Invalidate();
+        if (Victim)
+            delete std::exchange(Victim, nullptr);
+        if (Leaver)
+            std::exchange(Leaver, nullptr)->SetGroupIndex(0);
+        if (Mover)
+            std::exchange(Mover, nullptr)->SetParent(nullptr);
+    }
+    TControl* Victim = nullptr;
+    TMirageButton* Leaver = nullptr;
+    TControl* Mover = nullptr;
+};
+
+template <class TButton>
+TButton* Make(TForm& F, const char* Name, int Group, bool Parented = true) {
+    auto* B = new TButton(&F);
+    B->SetName(Name);
+    if (Parented)
+        B->SetParent(&F);
+    B->SetGroupIndex(Group);
+    return B;
+}
+
+struct TScenario {
+    const char* Name;
+    std::function<void(TForm&)> Run;
+};
+
+void PrintTo(const TScenario& S, std::ostream* OS) {
+    *OS << S.Name;
+}
+
+const TScenario Scenarios[] = {
+    {"LeavingForZeroAndComingBack",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         B->SetGroupIndex(0); // silently out of the group
+         B->SetAllowAllUp(true);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         B->SetGroupIndex(1);
+         C->SetGroupIndex(0);
+         C->SetAllowAllUp(true);
+         C->SetGroupIndex(2);
+         C->SetGroupIndex(1);
+         B->SetDown(true);
+         A->SetAllowAllUp(false);
+         C->SetDown(true);
+     }},
+    {"ArrivingInAGroupAlreadyDown",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* X = Make<TMirageButton>(F, "X", 1, false);
+         X->SetAllowAllUp(true);
+         X->SetDown(true);
+         X->SetParent(&F); // no message: two are down now
+         auto* S = Make<TSpeedButton>(F, "S", 1, false);
+         S->SetDown(true);
+         S->SetParent(&F);
+         Make<TMirageButton>(F, "B", 1);
+         Make<TMirageButton>(F, "C", 1)->SetDown(true);
+         Make<TSpeedButton>(F, "T", 1)->SetDown(true);
+     }},
+    {"MembersFreedAndTakenAway",
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         delete A;
+         B->SetDown(true);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         B->SetParent(nullptr);
+         C->SetAllowAllUp(true);
+         C->SetDown(true);
+         B->SetParent(&F);
+         Make<TMirageButton>(F, "D", 1)->SetDown(true);
+     }},
+    {"AMessageFromOutsideTheIndex",
+     // B takes AllowAllUp true from a member of another parent; C's announcement, with the
+     // AllowAllUp the rest of the group holds, must still reach it.
+     [](TForm& F) {
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         auto* P = new TPanel(&F);
+         P->SetParent(&F);
+         auto* Elsewhere = Make<TMirageButton>(F, "E", 1, false);
+         Elsewhere->SetParent(P);
+         Elsewhere->SetAllowAllUp(true);
+         B->Perform(CM_BUTTONPRESSED, 1, reinterpret_cast<std::intptr_t>(Elsewhere));
+         Make<TMirageButton>(F, "C", 1);
+         A->SetDown(true);
+     }},
+    {"ARepaintFreesALaterMember",
+     [](TForm& F) {
+         auto* A = Make<TFreeingButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         auto* C = Make<TMirageButton>(F, "C", 1);
+         auto* L = Make<TMirageButton>(F, "L", 1);
+         auto* M = Make<TMirageButton>(F, "M", 1);
+         C->SetAllowAllUp(true);
+         A->Victim = B;
+         A->Leaver = L;
+         A->Mover = M;
+         auto* D = Make<TMirageButton>(F, "D", 1, false);
+         D->SetParent(&F);
+         D->SetDown(true); // raises A, whose repaint changes B, L and M before they are reached
+         C->SetDown(true);
+     }},
+};
+
+std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Heard) {
+    TForm F(nullptr);
+    F.SetName("F");
+    if (Reading)
+        F.SetComponentState(csReading, true);
+    auto* Listener = new TGroupListener(&F);
+    Listener->SetParent(&F);
+    S.Run(F);
+    Heard = Listener->Heard;
+    return Looks(F);
+}
+
+class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
+
+} // namespace
+
+TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
+    int HeardOutside = 0, HeardReading = 0;
+    const std::vector<TMemberLook> Outside = RunScenario(GetParam(), false, HeardOutside);
+    const std::vector<TMemberLook> Reading = RunScenario(GetParam(), true, HeardReading);
+    EXPECT_EQ(Reading, Outside);
+    EXPECT_GT(HeardOutside, 0);
+    EXPECT_EQ(HeardReading, 0)
+        << "while the parent is read, the group is found without a broadcast";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ButtonGroupWhileReading, ::testing::ValuesIn(Scenarios),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
