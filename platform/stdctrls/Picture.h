@@ -51,8 +51,4 @@ private:
     std::string FGraphicClass;
 };
 
-// BMP files (24 and 32 bits per pixel, and 8 bits with a colour table, uncompressed).
-std::vector<std::uint8_t> EncodeBmp(const TSurface& Surface);
-void DecodeBmp(const std::uint8_t* Data, std::size_t Size, TBitmap& Into);
-
 } // namespace Rtl
