@@ -246,39 +246,25 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
         return;
     }
 
-    // The pattern rows in the order the job visits them, each rotated to the job's first column.
-    alignas(32) std::uint32_t PatternRows[64];
-    alignas(32) std::uint32_t MaskRows[64];
+    // The pattern: the tile's rows in the order the job visits them, each turned to the job's
+    // first column.
     bool Masked = false;
-    Job.Pattern = PatternRows;
-    Job.Mask = MaskRows;
     if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Hatched) {
-        const std::uint32_t Fore = Pattern.Brush.Pixel & PixelMask;
-        const std::uint32_t Back = Pattern.BkPixel & PixelMask;
-        Masked = !Pattern.BkOpaque;
-        const std::uint32_t Diff = Fore ^ Back;
-        const std::uint32_t Keep = Masked ? 0u : ~0u; // opaque: the pattern writes everywhere
+        Job.PatternFore = Pattern.Brush.Pixel & PixelMask;
+        Job.PatternBack = Pattern.BkPixel & PixelMask;
+        Masked = !Pattern.BkOpaque; // opaque: the pattern writes everywhere
         const std::uint8_t* Tile = HatchTile(Pattern.Brush.Hatch);
         const int Shift = R.Left & 7;
-        const int Rows = H < 8 ? H : 8;
-        for (int K = 0; K < Rows; ++K) {
+        // Built in a register and stored once: the kernel reads it back whole.
+        std::uint64_t Bits = 0;
+        for (int K = 0; K < 8; ++K) {
             const int Y = BottomUp ? R.Bottom - 1 - K : R.Top + K;
-            // The tile row turned so that bit I is column R.Left + I.
-            const unsigned Bits = Tile[Y & 7] * 0x101u >> Shift;
-            for (int I = 0; I < 8; ++I) {
-                const std::uint32_t On = (Bits & (1u << I)) ? ~0u : 0u;
-                PatternRows[K * 8 + I] = Back ^ (Diff & On);
-                MaskRows[K * 8 + I] = On | Keep;
-            }
+            Bits |= std::uint64_t(std::uint8_t(Tile[Y & 7] * 0x101u >> Shift)) << (8 * K);
         }
-        Job.PatternRowMask = 7;
+        Job.PatternBits = Bits;
     } else {
-        std::uint32_t P = 0;
         if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Solid)
-            P = Pattern.Brush.Pixel & PixelMask;
-        for (int I = 0; I < 8; ++I)
-            PatternRows[I] = P;
-        Job.PatternRowMask = 0;
+            Job.PatternFore = Job.PatternBack = Pattern.Brush.Pixel & PixelMask;
         // One long row when the rows lie end to end.
         if (Job.DstStride == W && (!NeedS || Job.SrcStride == W) && !Overlap) {
             Job.Width = std::ptrdiff_t(W) * H;
