@@ -165,7 +165,7 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
             V LaneBit;
             for (int I = 0; I < Lanes; ++I)
                 LaneBit[I] = 1u << (K * Lanes + I);
-            const V On = (V)(((V{} + Bits) & LaneBit) != 0);
+            const V On = (V)(((V{} + Bits) & LaneBit) == LaneBit);
             Pat[K] = (V{} + Back) ^ ((V{} + Diff) & On);
             if constexpr (Masked)
                 Mask[K] = On;
@@ -233,10 +233,10 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
         if (Tail)
             Tails[K].LoadRow(TurnRow(RowBits(K), int(TailX & 7)), Back, Diff);
     }
-    for (int Row = 0; Row < Height; ++Row) {
-        std::uint32_t* D = Dst + Row * DstStride;
-        const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
-        if (Narrow) {
+    if (Narrow) {
+        for (int Row = 0; Row < Height; ++Row) {
+            std::uint32_t* D = Dst + Row * DstStride;
+            const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
             const std::uint32_t Bits = RowBits(Row);
             for (std::ptrdiff_t X = 0; X < Width; ++X) {
                 const std::uint32_t SV = TC::NeedS ? S[X] : 0;
@@ -247,21 +247,48 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
                     R = DV ^ ((R ^ DV) & On);
                 D[X] = R;
             }
-            continue;
         }
-        const TC& Head = Heads[Row & 7];
-        typename TC::TResult Last;
-        if (Tail)
-            Last = Tails[Row & 7].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
-        std::ptrdiff_t X = 0;
-        for (; X + 16 <= Width; X += 16) {
-            Head.Run(D + X, TC::NeedS ? S + X : nullptr);
-            Head.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+        return;
+    }
+    // Rows of a control's size, a few chunks wide, go without a loop inside the row.
+    auto Rows = [&](auto Chunks) {
+        constexpr int Count = decltype(Chunks)::value;
+        for (int Row = 0; Row < Height; ++Row) {
+            std::uint32_t* D = Dst + Row * DstStride;
+            const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
+            const TC& Head = Heads[Row & 7];
+            typename TC::TResult Last;
+            if (Tail)
+                Last = Tails[Row & 7].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
+            if constexpr (Count > 0) {
+                for (int K = 0; K < Count; ++K)
+                    Head.Run(D + 8 * K, TC::NeedS ? S + 8 * K : nullptr);
+            } else {
+                std::ptrdiff_t X = 0;
+                for (; X + 16 <= Width; X += 16) {
+                    Head.Run(D + X, TC::NeedS ? S + X : nullptr);
+                    Head.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+                }
+                if (X + 8 <= Width)
+                    Head.Run(D + X, TC::NeedS ? S + X : nullptr);
+            }
+            if (Tail)
+                TC::Put(D + TailX, Last);
         }
-        if (X + 8 <= Width)
-            Head.Run(D + X, TC::NeedS ? S + X : nullptr);
-        if (Tail)
-            TC::Put(D + TailX, Last);
+    };
+    switch (Width >> 3) {
+    case 1:
+        Rows(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        Rows(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        Rows(std::integral_constant<int, 3>{});
+        break;
+    default:
+        Rows(std::integral_constant<int, 0>{});
+        break;
     }
 }
 

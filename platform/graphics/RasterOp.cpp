@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -89,6 +90,20 @@ const std::uint8_t* HatchTile(int Hatch) {
     return HatchTiles.Rows[Hatch >= HS_HORIZONTAL && Hatch <= HS_DIAGCROSS ? Hatch : 6];
 }
 
+// The tile's rows in the order a job visits them from row Top (or up from row Bottom - 1), one
+// byte each, the first in the low byte, each turned so that its bit i is column Left + i.
+std::uint64_t JobTileRows(int Hatch, int Left, int Top, int Bottom, bool BottomUp) {
+    std::uint64_t Rows;
+    std::memcpy(&Rows, HatchTile(Hatch), sizeof Rows); // byte Y is tile row Y
+    if (BottomUp)
+        Rows = std::rotr(__builtin_bswap64(Rows), 8 * ((7 - (Bottom - 1)) & 7));
+    else
+        Rows = std::rotr(Rows, 8 * (Top & 7));
+    const unsigned Shift = unsigned(Left) & 7u;
+    const std::uint64_t Low = 0x0101010101010101ull * (0xFFu >> Shift); // bits kept in place
+    return ((Rows >> Shift) & Low) | ((Rows << (8 - Shift)) & ~Low);
+}
+
 // Does the memory of rectangle A of surface SA meet that of rectangle B of SB?
 bool SpansMeet(const TSurface& SA, int AX, int AY, const TSurface& SB, int BX, int BY, int Width,
                int Height) {
@@ -107,6 +122,12 @@ bool SpansMeet(const TSurface& SA, int AX, int AY, const TSurface& SB, int BX, i
 
 // Cuts R to the destination and the source surfaces, moving the source origin along.
 bool ClipJob(const TSurface& Dst, TRect& R, const TSurface* Src, int& SrcX, int& SrcY) {
+    // What the block transfers hand over is inside both already.
+    if (R.Left >= 0 && R.Top >= 0 && R.Left < R.Right && R.Top < R.Bottom && R.Right <= Dst.Width &&
+        R.Bottom <= Dst.Height &&
+        (!Src || (SrcX >= 0 && SrcY >= 0 && SrcX <= Src->Width - R.Width() &&
+                  SrcY <= Src->Height - R.Height())))
+        return true;
     TRect C = IntersectRect(R, Dst.Bounds());
     if (Src) {
         const int DX = SrcX - R.Left, DY = SrcY - R.Top;
@@ -246,22 +267,13 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
         return;
     }
 
-    // The pattern: the tile's rows in the order the job visits them, each turned to the job's
-    // first column.
+    // The pattern.
     bool Masked = false;
     if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Hatched) {
         Job.PatternFore = Pattern.Brush.Pixel & PixelMask;
         Job.PatternBack = Pattern.BkPixel & PixelMask;
         Masked = !Pattern.BkOpaque; // opaque: the pattern writes everywhere
-        const std::uint8_t* Tile = HatchTile(Pattern.Brush.Hatch);
-        const int Shift = R.Left & 7;
-        // Built in a register and stored once: the kernel reads it back whole.
-        std::uint64_t Bits = 0;
-        for (int K = 0; K < 8; ++K) {
-            const int Y = BottomUp ? R.Bottom - 1 - K : R.Top + K;
-            Bits |= std::uint64_t(std::uint8_t(Tile[Y & 7] * 0x101u >> Shift)) << (8 * K);
-        }
-        Job.PatternBits = Bits;
+        Job.PatternBits = JobTileRows(Pattern.Brush.Hatch, R.Left, R.Top, R.Bottom, BottomUp);
     } else {
         if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Solid)
             Job.PatternFore = Job.PatternBack = Pattern.Brush.Pixel & PixelMask;
