@@ -166,9 +166,13 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
             for (int I = 0; I < Lanes; ++I)
                 LaneBit[I] = 1u << (K * Lanes + I);
             const V On = (V)(((V{} + Bits) & LaneBit) == LaneBit);
-            Pat[K] = (V{} + Back) ^ ((V{} + Diff) & On);
-            if constexpr (Masked)
+            // Where a masked kernel writes, the pattern is the foreground.
+            if constexpr (Masked) {
+                Pat[K] = V{} + (Back ^ Diff);
                 Mask[K] = On;
+            } else {
+                Pat[K] = (V{} + Back) ^ ((V{} + Diff) & On);
+            }
         }
     }
 

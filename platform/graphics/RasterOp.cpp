@@ -122,12 +122,6 @@ bool SpansMeet(const TSurface& SA, int AX, int AY, const TSurface& SB, int BX, i
 
 // Cuts R to the destination and the source surfaces, moving the source origin along.
 bool ClipJob(const TSurface& Dst, TRect& R, const TSurface* Src, int& SrcX, int& SrcY) {
-    // What the block transfers hand over is inside both already.
-    if (R.Left >= 0 && R.Top >= 0 && R.Left < R.Right && R.Top < R.Bottom && R.Right <= Dst.Width &&
-        R.Bottom <= Dst.Height &&
-        (!Src || (SrcX >= 0 && SrcY >= 0 && SrcX <= Src->Width - R.Width() &&
-                  SrcY <= Src->Height - R.Height())))
-        return true;
     TRect C = IntersectRect(R, Dst.Bounds());
     if (Src) {
         const int DX = SrcX - R.Left, DY = SrcY - R.Top;
@@ -197,8 +191,17 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
     const bool NeedP = RopNeedsPattern(Rop);
     if (Dst.IsEmpty() || (NeedS && (!Src || Src->IsEmpty())))
         return;
-    TRect R = Rect;
-    if (!ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
+    // The rectangle is read field by field, as the caller stored it (a wider read of narrower
+    // stores waits for them to reach the cache). What the block transfers hand over is inside
+    // both surfaces already; anything else is cut to them.
+    const int Left = Rect.Left, Top = Rect.Top, Right = Rect.Right, Bottom = Rect.Bottom;
+    TRect R{Left, Top, Right, Bottom};
+    const bool Inside =
+        Left >= 0 && Top >= 0 && Left < Right && Top < Bottom && Right <= Dst.Width &&
+        Bottom <= Dst.Height &&
+        (!NeedS || (SrcX >= 0 && SrcY >= 0 && std::int64_t(SrcX) + (Right - Left) <= Src->Width &&
+                    std::int64_t(SrcY) + (Bottom - Top) <= Src->Height));
+    if (!Inside && !ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
         return;
     const int W = R.Width(), H = R.Height();
 
