@@ -212,6 +212,14 @@ const TGeometry Geometries[] = {
     {0, 0, 48, 24, {0, 0, 48, 24}, {0, 0}, 0, 0},     // whole rows, end to end
     {11, 7, 17, 9, {13, 8, 16, 16}, {-2, 3}, 34, 10}, // three columns, the last has no source
     {2, 3, 45, 4, {0, 0, 48, 24}, {0, 0}, -5, 20},    // source runs off left and bottom
+    // Rows of one to three chunks of eight, with and without a last, overlapping chunk, from
+    // every column of the hatch tile and over all its rows.
+    {5, 0, 8, 24, {0, 0, 48, 24}, {0, 0}, 0, 0},
+    {1, 3, 13, 9, {0, 0, 48, 24}, {0, 0}, 4, 1},
+    {6, 1, 21, 11, {0, 0, 48, 24}, {0, 0}, 0, 2},
+    {3, 4, 25, 17, {0, 0, 48, 24}, {0, 0}, 7, 0},
+    {24, 5, 24, 19, {0, 0, 48, 24}, {0, 0}, 16, 3},   // ends on the right and bottom edges
+    {30, 14, 30, 15, {0, 0, 48, 24}, {-2, -1}, 9, 5}, // cut by both edges to 20 x 10
 };
 
 // The rectangle a blit may write: destination rectangle cut to the clip, the surface and the
@@ -432,24 +440,32 @@ TEST(RasterOpTest, NullBrushIsZero) {
 TEST(RasterOpTest, OverlapReadsTheSourceFirst) {
     std::mt19937 Random(5);
     const int Offsets[] = {-9, -3, -1, 0, 1, 2, 8};
-    for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, NOTSRCCOPY, 0x00E20746u, 0x00B8074Au}))
-        for (int DY : Offsets)
-            for (int DX : Offsets)
-                for (TPath Path : {TPath::Reference, TPath::Baseline, TPath::Best}) {
-                    TImage Surface(41, 23);
-                    Surface.Randomise(Random);
-                    Surface.DC.Brush = HatchBrush(HS_DIAGCROSS, 0x00FFC0FF);
-                    Surface.DC.BkPixel = 0x00400020;
-                    Surface.DC.BkMode = OPAQUE;
-                    // The expected result reads from an untouched copy.
-                    TImage Copy(Surface), Expected(Surface);
-                    BitBlt(&Expected.DC, 10 + DX, 10 + DY, 27, 11, &Copy.DC, 10, 10, Rop);
-                    WithPath(Path, [&] {
-                        BitBlt(&Surface.DC, 10 + DX, 10 + DY, 27, 11, &Surface.DC, 10, 10, Rop);
-                    });
-                    ASSERT_EQ(Surface.Pixels(), Expected.Pixels())
-                        << Hex(Rop) << " shifted " << DX << "," << DY << " via " << Name(Path);
-                }
+    // Bottom-up rows take the hatch tile's rows in reverse: a tile that is not symmetric top to
+    // bottom shows a wrong order.
+    const TBrushCase Hatches[] = {{"diagcross", HatchBrush(HS_DIAGCROSS, 0x00FFC0FF), OPAQUE},
+                                  {"fdiagonal", HatchBrush(HS_FDIAGONAL, 0x00FFC0FF), TRANSPARENT}};
+    for (const TBrushCase& Brush : Hatches)
+        for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, NOTSRCCOPY, 0x00E20746u, 0x00B8074Au}))
+            for (int DY : Offsets)
+                for (int DX : Offsets)
+                    for (TPath Path : {TPath::Reference, TPath::Baseline, TPath::Best}) {
+                        TImage Surface(41, 23);
+                        Surface.Randomise(Random);
+                        Surface.DC.Brush = Brush.Brush;
+                        Surface.DC.BkPixel = 0x00400020;
+                        Surface.DC.BkMode = Brush.BkMode;
+                        // The expected result: the reference, reading from an untouched copy.
+                        TImage Copy(Surface), Expected(Surface);
+                        WithPath(TPath::Reference, [&] {
+                            BitBlt(&Expected.DC, 10 + DX, 10 + DY, 27, 11, &Copy.DC, 10, 10, Rop);
+                        });
+                        WithPath(Path, [&] {
+                            BitBlt(&Surface.DC, 10 + DX, 10 + DY, 27, 11, &Surface.DC, 10, 10, Rop);
+                        });
+                        ASSERT_EQ(Surface.Pixels(), Expected.Pixels())
+                            << Hex(Rop) << " shifted " << DX << "," << DY << " via " << Name(Path)
+                            << ", " << Brush.Name;
+                    }
 }
 
 // ---------------------------------------------------------------------------------------------
