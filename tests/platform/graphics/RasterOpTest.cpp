@@ -265,6 +265,36 @@ TEST(RasterOpTest, EveryCodeMatchesTheReference) {
         }
 }
 
+// The engine cuts what it is handed to both surfaces itself, whatever the caller did.
+TEST(RasterOpTest, EngineCutsRectanglesToTheSurfaces) {
+    std::mt19937 Random(23);
+    TImage Src(20, 10);
+    Src.Randomise(Random);
+    struct TCase {
+        TRect R;
+        int SrcX, SrcY;
+    };
+    const TCase Cases[] = {
+        {{10, 4, 30, 9}, 0, 0},  // past the destination's right edge
+        {{2, 5, 12, 15}, 3, 0},  // past its bottom
+        {{-3, -2, 6, 4}, 0, 0},  // before its top left
+        {{0, 0, 16, 6}, 8, 0},   // the source runs out on the right
+        {{0, 0, 10, 8}, 0, 4},   // and below
+        {{4, 1, 14, 6}, -2, -1}, // and before its top left
+    };
+    for (const TCase& Case : Cases)
+        for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, PATINVERT, 0x00E20746u})) {
+            TImage Expected(24, 12), Actual(24, 12);
+            TPattern Pattern;
+            Pattern.Brush = HatchBrush(HS_CROSS, 0x00FF8040);
+            RopBltReference(Expected.DC.Surface, Case.R, &Src.DC.Surface, Case.SrcX, Case.SrcY,
+                            Pattern, Rop);
+            RopBlt(Actual.DC.Surface, Case.R, &Src.DC.Surface, Case.SrcX, Case.SrcY, Pattern, Rop);
+            EXPECT_EQ(Actual.Pixels(), Expected.Pixels())
+                << Hex(Rop) << " rect " << Case.R.Left << "," << Case.R.Top;
+        }
+}
+
 TEST(RasterOpTest, NothingOutsideTheClippedRectangleIsWritten) {
     std::mt19937 Random(99);
     for (const TGeometry& G : Geometries) {
