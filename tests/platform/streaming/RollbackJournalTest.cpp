@@ -196,12 +196,20 @@ TEST(RollbackJournal, AFailedReadRaisesTheFilesErrorWhatEverTheUndoMeets) {
     Probe->SetName("Probe1");
     Probe->Inner.Refusal = TRefusal::ConvertError;
     Probe->PokeRefusal = TRefusal::ConvertError;
+    // One that goes back as it should, to the handler it had.
+    Form.RegisterHandler("Before", Nothing);
+    auto* Willing = new TUndoProbe(&Form);
+    Willing->SetName("Willing");
+    Willing->Poke = "Before";
     const std::string CaptionBefore = Form.Caption();
     const std::string Text = "object Form1: TForm\n"
                              "  Caption = 'changed'\n"
                              "  inherited Probe1: TUndoProbe\n"
                              "    Inner.Level = 3\n"
                              "    Note = 'read'\n"
+                             "    OnPoke = PokeHandler\n"
+                             "  end\n"
+                             "  inherited Willing: TUndoProbe\n"
                              "    OnPoke = PokeHandler\n"
                              "  end\n"
                              "  object Probe2: TUndoProbe\n"
@@ -217,7 +225,8 @@ TEST(RollbackJournal, AFailedReadRaisesTheFilesErrorWhatEverTheUndoMeets) {
         EXPECT_EQ(std::string(E.what()), "undo.dfm:1:1: loading Probe2: an unlucky key");
     }
     EXPECT_EQ(Form.Caption(), CaptionBefore);
-    EXPECT_EQ(Form.ComponentCount(), 1);
+    EXPECT_EQ(Form.ComponentCount(), 2);
+    EXPECT_EQ(Willing->Poke, "Before");
     EXPECT_EQ(Probe->Note, "");
     EXPECT_EQ(Probe->Inner.Level, 3) << "refused to go back";
     EXPECT_EQ(Probe->Poke, "PokeHandler") << "refused to go back";
