@@ -1,6 +1,7 @@
 #include "controls/MirageButton.h"
 
 #include "core/Mouse.h"
+#include "core/WinControl.h"
 #include "graphics/Text.h"
 #include "stdctrls/Label.h"
 

@@ -6,7 +6,7 @@
 
 #include "controls/CopyMode.h"
 #include "core/ButtonGroups.h"
-#include "core/WinControl.h"
+#include "core/GraphicControl.h"
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "display/EventScript.h"
 #include "display/HeadlessBackend.h"
 #include "graphics/Bitmap.h"
+#include "graphics/Bmp.h"
 #include "graphics/Png.h"
 #include "packages/PackageInfo.h"
 #include "packages/Resources.h"

@@ -28,14 +28,6 @@ const TClassInfo& TCustomControl::StaticClassInfo() {
     return Info;
 }
 
-const TClassInfo& TGraphicControl::StaticClassInfo() {
-    static const TClassInfo Info =
-        TClassBuilder<TGraphicControl>("TGraphicControl", &TControl::StaticClassInfo())
-            .Unit("Controls")
-            .Build();
-    return Info;
-}
-
 bool IsWinControl(const TControl* Control) {
     return dynamic_cast<const TWinControl*>(Control) != nullptr;
 }
@@ -253,7 +245,5 @@ void TWinControl::CMEnabledChanged(TMessage& M) {
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
-
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 } // namespace Rtl

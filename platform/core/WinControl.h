@@ -103,18 +103,6 @@ public:
     explicit TCustomControl(TComponent* AOwner);
 };
 
-// A control without a window of its own: it paints on its parent's surface.
-class TGraphicControl : public TControl {
-    RTL_DECLARE_CLASS(TGraphicControl)
-public:
-    explicit TGraphicControl(TComponent* AOwner);
-    TCanvas& Canvas() { return FCanvas; }
-    TCanvas* ControlCanvas() override { return &FCanvas; }
-
-private:
-    TCanvas FCanvas;
-};
-
 // Is the control a windowed one (it lies above the graphic controls of its parent)?
 bool IsWinControl(const TControl* Control);
 

@@ -15,86 +15,6 @@
 namespace Rtl {
 
 // ---------------------------------------------------------------------------------------------
-// TBrush and TPen
-
-void TBrush::SetColor(TColor Value) {
-    if (Value == FColor)
-        return;
-    FColor = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TBrush::SetStyle(TBrushStyle Value) {
-    if (Value == FStyle)
-        return;
-    FStyle = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TBrush::Assign(const TPersistent& Source) {
-    if (auto* B = dynamic_cast<const TBrush*>(&Source)) {
-        if (B == this)
-            return;
-        FColor = B->FColor;
-        FStyle = B->FStyle;
-        if (OnChange)
-            OnChange();
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
-void TPen::SetColor(TColor Value) {
-    if (Value == FColor)
-        return;
-    FColor = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TPen::SetWidth(int Value) {
-    // As the library's pen: a negative width is ignored; 0 draws as a one-pixel pen.
-    if (Value < 0 || Value == FWidth)
-        return;
-    FWidth = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TPen::SetStyle(TPenStyle Value) {
-    if (Value == FStyle)
-        return;
-    FStyle = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TPen::SetMode(TPenMode Value) {
-    if (Value == FMode)
-        return;
-    FMode = Value;
-    if (OnChange)
-        OnChange();
-}
-
-void TPen::Assign(const TPersistent& Source) {
-    if (auto* P = dynamic_cast<const TPen*>(&Source)) {
-        if (P == this)
-            return;
-        FColor = P->FColor;
-        FWidth = P->FWidth;
-        FStyle = P->FStyle;
-        FMode = P->FMode;
-        if (OnChange)
-            OnChange();
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Rasterisation helpers. Everything below works in surface coordinates held in 64 bits, so that
 // any int logical coordinate plus any origin is exact; every write is checked against the clip,
 // which always lies inside the surface.
@@ -103,10 +23,7 @@ namespace {
 
 using i64 = std::int64_t;
 
-struct TBox {
-    i64 L = 0, T = 0, R = 0, B = 0;
-    bool Empty() const { return R <= L || B <= T; }
-};
+using TBox = TBox64;
 
 TBox LogicalToSurface(const TDeviceContext& DC, i64 L, i64 T, i64 R, i64 B) {
     return {L + DC.Origin.X, T + DC.Origin.Y, R + DC.Origin.X, B + DC.Origin.Y};
@@ -374,44 +291,6 @@ void PenLines(const TDeviceContext& DC, const TPoint64* Points, int Count, bool 
     if (Closed)
         ThinLine(DC, Points[Count - 1], Points[0], Dashes, Dash);
 }
-
-// A rectangle with corners rounded by an ellipse of EW x EH pixels (none when either is 0); an
-// ellipse is the case where the corner ellipse is the whole box. Span(Y) gives the pixels of row
-// Y whose centres lie inside the shape.
-struct TRoundShape {
-    TBox Box;
-    double RX = 0, RY = 0;
-
-    TRoundShape(const TBox& B, i64 EW, i64 EH) : Box(B) {
-        EW = std::min(std::max<i64>(EW, 0), B.R - B.L);
-        EH = std::min(std::max<i64>(EH, 0), B.B - B.T);
-        if (EW > 0 && EH > 0) {
-            RX = double(EW) / 2;
-            RY = double(EH) / 2;
-        }
-    }
-
-    // [L, R) of row Y; L >= R when the row is outside.
-    std::pair<i64, i64> Span(i64 Y) const {
-        if (Y < Box.T || Y >= Box.B)
-            return {0, 0};
-        if (RY == 0)
-            return {Box.L, Box.R};
-        const double YC = double(Y) + 0.5;
-        double D = 0;
-        if (YC < double(Box.T) + RY)
-            D = (double(Box.T) + RY - YC) / RY;
-        else if (YC > double(Box.B) - RY)
-            D = (YC - (double(Box.B) - RY)) / RY;
-        if (D > 1)
-            return {0, 0};
-        const double Inset = RX * (1 - std::sqrt(1 - D * D));
-        // First pixel whose centre is at or right of the left boundary; the right side mirrors.
-        i64 L = Box.L + i64(std::ceil(Inset - 0.5));
-        i64 R = Box.L + Box.R - L;
-        return {L, R};
-    }
-};
 
 // Fills a round shape with the brush and outlines it with a pen band of the pen's width along
 // the inside of its boundary (pixels within that many 4-neighbour steps of the outside).

@@ -5,8 +5,10 @@
 // surface; nothing is ever written outside.
 
 #include "base/Persistent.h"
+#include "graphics/Brush.h"
 #include "graphics/DeviceContext.h"
 #include "graphics/Font.h"
+#include "graphics/Pen.h"
 #include "graphics/Types.h"
 
 #include <cstdint>
@@ -17,46 +19,6 @@
 namespace Rtl {
 
 class TGraphic;
-
-enum class TBrushStyle : std::uint8_t {
-    bsSolid,
-    bsClear,
-    bsHorizontal,
-    bsVertical,
-    bsFDiagonal,
-    bsBDiagonal,
-    bsCross,
-    bsDiagCross
-};
-
-enum class TPenStyle : std::uint8_t {
-    psSolid,
-    psDash,
-    psDot,
-    psDashDot,
-    psDashDotDot,
-    psClear,
-    psInsideFrame
-};
-
-enum class TPenMode : std::uint8_t {
-    pmBlack,
-    pmWhite,
-    pmNop,
-    pmNot,
-    pmCopy,
-    pmNotCopy,
-    pmMergePenNot,
-    pmMaskPenNot,
-    pmMergeNotPen,
-    pmMaskNotPen,
-    pmMerge,
-    pmNotMerge,
-    pmMask,
-    pmNotMask,
-    pmXor,
-    pmNotXor
-};
 
 using TCopyMode = std::int32_t;
 constexpr TCopyMode cmBlackness = BLACKNESS;
@@ -74,42 +36,6 @@ constexpr TCopyMode cmSrcErase = SRCERASE;
 constexpr TCopyMode cmSrcInvert = SRCINVERT;
 constexpr TCopyMode cmSrcPaint = SRCPAINT;
 constexpr TCopyMode cmWhiteness = WHITENESS;
-
-class TBrush : public TPersistent {
-    RTL_DECLARE_CLASS(TBrush)
-public:
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
-    TBrushStyle Style() const { return FStyle; }
-    void SetStyle(TBrushStyle Value);
-    void Assign(const TPersistent& Source) override;
-    std::function<void()> OnChange;
-
-private:
-    TColor FColor = 0xFFFFFF; // clWhite
-    TBrushStyle FStyle = TBrushStyle::bsSolid;
-};
-
-class TPen : public TPersistent {
-    RTL_DECLARE_CLASS(TPen)
-public:
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
-    int Width() const { return FWidth; }
-    void SetWidth(int Value);
-    TPenStyle Style() const { return FStyle; }
-    void SetStyle(TPenStyle Value);
-    TPenMode Mode() const { return FMode; }
-    void SetMode(TPenMode Value);
-    void Assign(const TPersistent& Source) override;
-    std::function<void()> OnChange;
-
-private:
-    TColor FColor = 0; // clBlack
-    int FWidth = 1;
-    TPenStyle FStyle = TPenStyle::psSolid;
-    TPenMode FMode = TPenMode::pmCopy;
-};
 
 class TCanvas : public TPersistent {
 public:

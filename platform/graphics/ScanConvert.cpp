@@ -249,6 +249,38 @@ std::vector<TPoint64> RoundRectOutline(i64 L, i64 T, i64 R, i64 B, i64 EW, i64 E
 }
 
 // ---------------------------------------------------------------------------------------------
+// Round shapes beyond tracing
+
+TRoundShape::TRoundShape(const TBox64& B, i64 EW, i64 EH) : Box(B) {
+    EW = std::min(std::max<i64>(EW, 0), B.R - B.L);
+    EH = std::min(std::max<i64>(EH, 0), B.B - B.T);
+    if (EW > 0 && EH > 0) {
+        RX = double(EW) / 2;
+        RY = double(EH) / 2;
+    }
+}
+
+std::pair<i64, i64> TRoundShape::Span(i64 Y) const {
+    if (Y < Box.T || Y >= Box.B)
+        return {0, 0};
+    if (RY == 0)
+        return {Box.L, Box.R};
+    const double YC = double(Y) + 0.5;
+    double D = 0;
+    if (YC < double(Box.T) + RY)
+        D = (double(Box.T) + RY - YC) / RY;
+    else if (YC > double(Box.B) - RY)
+        D = (YC - (double(Box.B) - RY)) / RY;
+    if (D > 1)
+        return {0, 0};
+    const double Inset = RX * (1 - std::sqrt(1 - D * D));
+    // First pixel whose centre is at or right of the left boundary; the right side mirrors.
+    i64 L = Box.L + i64(std::ceil(Inset - 0.5));
+    i64 R = Box.L + Box.R - L;
+    return {L, R};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Wide pens
 
 namespace {

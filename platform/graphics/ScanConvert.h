@@ -7,6 +7,7 @@
 #include "graphics/Types.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -14,6 +15,12 @@ namespace Rtl {
 struct TPoint64 {
     std::int64_t X = 0, Y = 0;
     friend bool operator==(const TPoint64&, const TPoint64&) = default;
+};
+
+// A box [L, R) x [T, B) of pixels.
+struct TBox64 {
+    std::int64_t L = 0, T = 0, R = 0, B = 0;
+    bool Empty() const { return R <= L || B <= T; }
 };
 
 // The pixels of a one-pixel line from P0 towards P1, one per step along the major axis (step 0 is
@@ -104,6 +111,19 @@ std::vector<std::int64_t> RoundCornerInsets(std::int64_t EW, std::int64_t EH);
 // sides. Used when EW and EH are over 2.
 std::vector<TPoint64> RoundRectOutline(std::int64_t L, std::int64_t T, std::int64_t R,
                                        std::int64_t B, std::int64_t EW, std::int64_t EH);
+
+// A rectangle with corners rounded by an ellipse of EW x EH pixels (none when either is 0); an
+// ellipse is the case where the corner ellipse is the whole box. Span(Y) gives the pixels of row
+// Y whose centres lie inside the shape. Computed from the ellipse's equation row by row, for
+// figures beyond MaxTracedExtent.
+struct TRoundShape {
+    TBox64 Box;
+    double RX = 0, RY = 0;
+
+    TRoundShape(const TBox64& B, std::int64_t EW, std::int64_t EH);
+    // [L, R) of row Y; L >= R when the row is outside.
+    std::pair<std::int64_t, std::int64_t> Span(std::int64_t Y) const;
+};
 
 // The pixels a pen of width W (2 and more) covers along the polyline through Points: each side
 // a band of that width centred on the line, a round dot of the pen's size at every vertex (the

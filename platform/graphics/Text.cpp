@@ -1,5 +1,6 @@
 #include "graphics/Text.h"
 
+#include "base/Unicode.h"
 #include "graphics/GlyphCache.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 namespace Rtl {
 
 namespace {
-
-constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // Coverage A (0..255) of Src over Dst, each channel rounded; the X byte comes out 0. Red and blue
 // are worked in one word, sixteen bits apart, green in another.
@@ -197,41 +196,11 @@ void Detail::SetTextBlend(TTextBlend Kind) {
 }
 
 char32_t Utf8Next(std::string_view Utf8, std::size_t& Pos) {
-    auto Lead = static_cast<unsigned char>(Utf8[Pos++]);
-    if (Lead < 0x80)
-        return Lead;
-    int Follow;
-    char32_t CodePoint, Least;
-    if ((Lead & 0xE0) == 0xC0) {
-        Follow = 1;
-        CodePoint = Lead & 0x1Fu;
-        Least = 0x80;
-    } else if ((Lead & 0xF0) == 0xE0) {
-        Follow = 2;
-        CodePoint = Lead & 0x0Fu;
-        Least = 0x800;
-    } else if ((Lead & 0xF8) == 0xF0) {
-        Follow = 3;
-        CodePoint = Lead & 0x07u;
-        Least = 0x10000;
-    } else {
-        return ReplacementCharacter;
-    }
-    std::size_t Next = Pos;
-    for (int I = 0; I < Follow; ++I, ++Next) {
-        if (Next >= Utf8.size())
-            return ReplacementCharacter;
-        auto C = static_cast<unsigned char>(Utf8[Next]);
-        if ((C & 0xC0) != 0x80)
-            return ReplacementCharacter;
-        CodePoint = (CodePoint << 6) | (C & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past Unicode are not characters: the lead byte alone
-    // is replaced and what follows is read afresh.
-    if (CodePoint < Least || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
-        return ReplacementCharacter;
-    Pos = Next;
-    return CodePoint;
+    // A caption holds characters only: an encoded surrogate half is replaced like any other
+    // ill-formed byte.
+    TUtf8Decoded D = DecodeUtf8(Utf8, Pos, TLoneSurrogate::Replace, TUtf8Check::Strict);
+    Pos += D.Length;
+    return D.CodePoint;
 }
 
 int Utf8Length(std::string_view Utf8) {

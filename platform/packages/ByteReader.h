@@ -2,6 +2,7 @@
 // Inside the runtime only: a cursor over bytes that checks every read against the end and
 // raises EResourceError ("SOURCE: offset N: WHAT") instead of reading past it.
 
+#include "base/ByteOrder.h"
 #include "base/Exceptions.h"
 
 #include <algorithm>
@@ -39,15 +40,13 @@ public:
     }
     std::uint16_t U16(const char* What) {
         Need(2, What);
-        auto V = std::uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+        auto V = LoadLE16(FData.data() + FPos);
         FPos += 2;
         return V;
     }
     std::uint32_t U32(const char* What) {
         Need(4, What);
-        std::uint32_t V = std::uint32_t(FData[FPos]) | (std::uint32_t(FData[FPos + 1]) << 8) |
-                          (std::uint32_t(FData[FPos + 2]) << 16) |
-                          (std::uint32_t(FData[FPos + 3]) << 24);
+        std::uint32_t V = LoadLE32(FData.data() + FPos);
         FPos += 4;
         return V;
     }

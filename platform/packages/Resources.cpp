@@ -1,10 +1,11 @@
 #include "packages/Resources.h"
 
-#include "graphics/Bitmap.h"
+#include "base/ByteOrder.h"
+#include "base/Unicode.h"
+#include "graphics/Bmp.h"
 #include "packages/ByteReader.h"
 #include "packages/ModuleAccess.h"
 #include "packages/Modules.h"
-#include "streaming/StreamUtil.h"
 
 #include <cstdio>
 #include <limits>
@@ -50,7 +51,8 @@ std::string Hex(std::uint32_t V, int Digits) {
 
 // TResId.
 
-TResId::TResId(std::string_view Name) : FIsOrdinal(false), FName(Utf8ToUtf16(Name)) {}
+TResId::TResId(std::string_view Name)
+    : FIsOrdinal(false), FName(Utf8ToUtf16(Name, TLoneSurrogate::Replace, TUtf8Check::ShapeOnly)) {}
 
 TResId TResId::FromUtf16(std::u16string Name) {
     TResId R;
@@ -61,7 +63,7 @@ TResId TResId::FromUtf16(std::u16string Name) {
 
 std::string TResId::ToString() const {
     if (!FIsOrdinal)
-        return Utf16ToUtf8(FName);
+        return Utf16ToUtf8(FName, TLoneSurrogate::Replace);
     std::string S = "#";
     S += std::to_string(FOrdinal);
     return S;
@@ -190,171 +192,12 @@ const TResourceEntry& LoadResource(const TModule& Module, const TResId& Type, co
 
 // Bitmaps.
 
-TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib, const std::string& Source) {
-    TByteReader R(Dib, Source);
-    TDibHeader H;
-    H.HeaderSize = R.U32("bitmap header");
-    if (H.HeaderSize < ResFormat::BitmapInfoHeaderSize)
-        R.FailAt(0, "bitmap header of " + std::to_string(H.HeaderSize) +
-                        " bytes: only BITMAPINFOHEADER (40 bytes) and its successors are read");
-    if (H.HeaderSize > Dib.size())
-        R.FailAt(0, "truncated bitmap header: " + std::to_string(H.HeaderSize) + " bytes, " +
-                        std::to_string(Dib.size()) + " given");
-    std::int32_t Width = R.I32("bitmap header");
-    std::int32_t Height = R.I32("bitmap header");
-    std::uint16_t Planes = R.U16("bitmap header");
-    H.BitCount = R.U16("bitmap header");
-    H.Compression = R.U32("bitmap header");
-    R.Skip(12, "bitmap header"); // image size, resolution
-    std::uint32_t ClrUsed = R.U32("bitmap header");
-    constexpr std::int32_t MaxSide = 32767;
-    if (Width <= 0 || Width > MaxSide)
-        R.FailAt(4, "bitmap width " + std::to_string(Width) + " out of range");
-    if (Height == 0 || Height < -MaxSide || Height > MaxSide)
-        R.FailAt(8, "bitmap height " + std::to_string(Height) + " out of range");
-    if (Planes != 1)
-        R.FailAt(12, "bitmap with " + std::to_string(Planes) + " planes (1 expected)");
-    switch (H.BitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 24:
-    case 32:
-        break;
-    default:
-        R.FailAt(14, std::to_string(H.BitCount) + " bits per pixel are not supported");
-    }
-    if (H.Compression != ResFormat::BI_RGB)
-        R.FailAt(16, "compressed bitmaps (compression " + std::to_string(H.Compression) +
-                         ") are not supported");
-    H.Width = Width;
-    H.Height = Height < 0 ? -Height : Height;
-    H.BottomUp = Height > 0;
-    if (H.BitCount <= 8) {
-        std::uint32_t Max = 1u << H.BitCount;
-        if (ClrUsed > Max)
-            R.FailAt(32, std::to_string(ClrUsed) + " colours for " + std::to_string(H.BitCount) +
-                             " bits per pixel");
-        H.ColorCount = ClrUsed ? ClrUsed : Max;
-    } else {
-        if (ClrUsed > 256)
-            R.FailAt(32, std::to_string(ClrUsed) + " colours in the table of a true-colour bitmap");
-        H.ColorCount = ClrUsed;
-    }
-    const std::size_t TableBytes = std::size_t(H.ColorCount) * 4;
-    if (TableBytes > Dib.size() - H.HeaderSize)
-        R.FailAt(H.HeaderSize, "truncated colour table: " + std::to_string(H.ColorCount) +
-                                   " entries need " + std::to_string(TableBytes) + " bytes, " +
-                                   std::to_string(Dib.size() - H.HeaderSize) + " left");
-    H.PixelOffset = H.HeaderSize + TableBytes;
-    H.Stride = (std::size_t(H.Width) * H.BitCount + 31) / 32 * 4;
-    const std::size_t PixelBytes = H.Stride * std::size_t(H.Height);
-    if (PixelBytes > Dib.size() - H.PixelOffset)
-        R.FailAt(H.PixelOffset, "truncated pixel data: " + std::to_string(H.Width) + " x " +
-                                    std::to_string(H.Height) + " at " + std::to_string(H.BitCount) +
-                                    " bits need " + std::to_string(PixelBytes) + " bytes, " +
-                                    std::to_string(Dib.size() - H.PixelOffset) + " left");
-    return H;
-}
-
-std::vector<std::uint32_t> ReadDibColorTable(std::span<const std::uint8_t> Dib,
-                                             const std::string& Source) {
-    TDibHeader H = ReadDibHeader(Dib, Source);
-    std::vector<std::uint32_t> Table(H.ColorCount);
-    const std::uint8_t* P = Dib.data() + H.HeaderSize;
-    for (std::uint32_t I = 0; I < H.ColorCount; ++I, P += 4)
-        Table[I] = (std::uint32_t(P[2]) << 16) | (std::uint32_t(P[1]) << 8) | P[0];
-    return Table;
-}
-
-void DecodeDib(TBitmap& Bitmap, std::span<const std::uint8_t> Dib, const std::string& Source) {
-    TDibHeader H = ReadDibHeader(Dib, Source);
-    std::vector<std::uint32_t> Table = ReadDibColorTable(Dib, Source);
-    std::vector<std::uint32_t> Pixels(std::size_t(H.Width) * H.Height);
-    for (int Y = 0; Y < H.Height; ++Y) {
-        const std::uint8_t* Row = Dib.data() + H.PixelOffset + std::size_t(Y) * H.Stride;
-        std::uint32_t* Out =
-            Pixels.data() + std::size_t(H.BottomUp ? H.Height - 1 - Y : Y) * H.Width;
-        for (int X = 0; X < H.Width; ++X) {
-            if (H.BitCount >= 24) {
-                const std::uint8_t* P = Row + std::size_t(X) * (H.BitCount / 8);
-                Out[X] = (std::uint32_t(P[2]) << 16) | (std::uint32_t(P[1]) << 8) | P[0];
-                continue;
-            }
-            std::size_t Bit = std::size_t(X) * H.BitCount;
-            unsigned Shift = unsigned(8 - H.BitCount - Bit % 8);
-            std::uint32_t Index = (Row[Bit / 8] >> Shift) & ((1u << H.BitCount) - 1);
-            if (Index >= Table.size())
-                throw EResourceError(Source + ": pixel " + std::to_string(X) + "," +
-                                     std::to_string(Y) + " uses colour " + std::to_string(Index) +
-                                     " of a table of " + std::to_string(Table.size()));
-            Out[X] = Table[Index];
-        }
-    }
-    Bitmap.SetSize(H.Width, H.Height);
-    for (int Y = 0; Y < H.Height; ++Y)
-        std::copy_n(Pixels.data() + std::size_t(Y) * H.Width, H.Width, Bitmap.ScanLine(Y));
-}
-
 void LoadBitmapResource(TBitmap& Bitmap, const TModule& Module, const TResId& Name) {
     const TResourceEntry& E = LoadResource(Module, RT_BITMAP, Name);
     DecodeDib(Bitmap, E.Data, Module.Path() + ": bitmap " + Name.ToString());
 }
 
 // Strings.
-
-std::string Utf16ToUtf8(std::u16string_view Text) {
-    std::string Out;
-    Out.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        std::uint32_t C = Text[I];
-        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-            Text[I + 1] <= 0xDFFF) {
-            C = 0x10000 + ((C - 0xD800) << 10) + (std::uint32_t(Text[I + 1]) - 0xDC00);
-            ++I;
-        } else if (C >= 0xD800 && C <= 0xDFFF) {
-            C = 0xFFFD; // a lone surrogate
-        }
-        StreamUtil::AppendUtf8(Out, C);
-    }
-    return Out;
-}
-
-std::u16string Utf8ToUtf16(std::string_view Text) {
-    std::u16string Out;
-    Out.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size();) {
-        auto B = static_cast<unsigned char>(Text[I]);
-        std::uint32_t C = 0xFFFD;
-        std::size_t Len = B < 0x80         ? 1
-                          : (B >> 5) == 6  ? 2
-                          : (B >> 4) == 14 ? 3
-                          : (B >> 3) == 30 ? 4
-                                           : 0;
-        if (Len == 0 || I + Len > Text.size()) {
-            ++I;
-        } else {
-            C = Len == 1 ? B : Len == 2 ? (B & 0x1F) : Len == 3 ? (B & 0x0F) : (B & 0x07);
-            bool Ok = true;
-            for (std::size_t K = 1; K < Len; ++K) {
-                auto N = static_cast<unsigned char>(Text[I + K]);
-                Ok = Ok && (N & 0xC0) == 0x80;
-                C = (C << 6) | (N & 0x3F);
-            }
-            if (!Ok || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
-                C = 0xFFFD;
-            I += Ok ? Len : 1;
-        }
-        if (C >= 0x10000) {
-            C -= 0x10000;
-            Out.push_back(char16_t(0xD800 + (C >> 10)));
-            Out.push_back(char16_t(0xDC00 + (C & 0x3FF)));
-        } else {
-            Out.push_back(char16_t(C));
-        }
-    }
-    return Out;
-}
 
 std::string ReadUtf16String(std::span<const std::uint8_t> Data, const std::string& Source) {
     TByteReader R(Data, Source);
@@ -367,7 +210,7 @@ std::string ReadUtf16String(std::span<const std::uint8_t> Data, const std::strin
             break;
         Text.push_back(char16_t(C));
     }
-    return Utf16ToUtf8(Text);
+    return Utf16ToUtf8(Text, TLoneSurrogate::Replace);
 }
 
 std::string LoadStringResource(const TModule& Module, const TResId& Type, const TResId& Name) {
@@ -419,8 +262,8 @@ TVersionNode ReadVersionNode(TByteReader& R, std::size_t Limit) {
     N.ValueStart = R.Pos();
     N.ValueBytes = N.Type == 1 ? std::size_t(N.ValueLength) * 2 : N.ValueLength;
     if (N.ValueBytes > N.End - N.ValueStart)
-        R.FailAt(N.Start, "value of version node " + Utf16ToUtf8(N.Key) + " (" +
-                              std::to_string(N.ValueBytes) + " bytes) runs past the node");
+        R.FailAt(N.Start, "value of version node " + Utf16ToUtf8(N.Key, TLoneSurrogate::Replace) +
+                              " (" + std::to_string(N.ValueBytes) + " bytes) runs past the node");
     R.Seek(N.ValueStart + N.ValueBytes);
     R.AlignTo4();
     N.ChildrenStart = std::min(R.Pos(), N.End);
@@ -440,18 +283,16 @@ template <class Each> void ForEachChild(TByteReader& R, const TVersionNode& Pare
 std::string NodeText(TByteReader& R, const TVersionNode& N) {
     std::u16string Text;
     for (std::size_t P = N.ValueStart; P + 1 < N.ValueStart + N.ValueBytes; P += 2) {
-        auto C = char16_t(R.Data()[P] | (R.Data()[P + 1] << 8));
+        auto C = char16_t(LoadLE16(R.Data().data() + P));
         if (C == 0)
             break;
         Text.push_back(C);
     }
-    return Utf16ToUtf8(Text);
+    return Utf16ToUtf8(Text, TLoneSurrogate::Replace);
 }
 
 std::uint32_t ValueU32(TByteReader& R, std::size_t Offset) {
-    auto D = R.Data();
-    return std::uint32_t(D[Offset]) | (std::uint32_t(D[Offset + 1]) << 8) |
-           (std::uint32_t(D[Offset + 2]) << 16) | (std::uint32_t(D[Offset + 3]) << 24);
+    return LoadLE32(R.Data().data() + Offset);
 }
 
 } // namespace
@@ -473,7 +314,8 @@ TVersionInfo ParseVersionInfo(std::span<const std::uint8_t> Data, const std::str
     TVersionInfo V;
     TVersionNode Root = ReadVersionNode(R, Data.size());
     if (Root.Key != u"VS_VERSION_INFO")
-        R.FailAt(0, "not a version block: the root is '" + Utf16ToUtf8(Root.Key) + "'");
+        R.FailAt(0, "not a version block: the root is '" +
+                        Utf16ToUtf8(Root.Key, TLoneSurrogate::Replace) + "'");
     if (Root.ValueBytes != 0) {
         if (Root.ValueBytes < ResFormat::VsFixedFileInfoSize)
             R.FailAt(Root.ValueStart, "fixed file information of " +
@@ -499,9 +341,10 @@ TVersionInfo ParseVersionInfo(std::span<const std::uint8_t> Data, const std::str
         if (Child.Key == u"StringFileInfo") {
             ForEachChild(R, Child, [&](const TVersionNode& Table) {
                 TVersionInfo::TStringTable T;
-                T.Key = Utf16ToUtf8(Table.Key);
+                T.Key = Utf16ToUtf8(Table.Key, TLoneSurrogate::Replace);
                 ForEachChild(R, Table, [&](const TVersionNode& S) {
-                    T.Values.emplace_back(Utf16ToUtf8(S.Key), NodeText(R, S));
+                    T.Values.emplace_back(Utf16ToUtf8(S.Key, TLoneSurrogate::Replace),
+                                          NodeText(R, S));
                 });
                 V.StringTables.push_back(std::move(T));
             });

@@ -101,25 +101,7 @@ const TResourceEntry* FindResource(const TModule& Module, const TResId& Type, co
 const TResourceEntry& LoadResource(const TModule& Module, const TResId& Type, const TResId& Name,
                                    std::optional<std::uint16_t> Language = std::nullopt);
 
-// Device-independent bitmaps without a file header (as RT_BITMAP holds them).
-struct TDibHeader {
-    int Width = 0;
-    int Height = 0; // always positive; BottomUp tells the row order
-    bool BottomUp = true;
-    std::uint16_t BitCount = 0;
-    std::uint32_t Compression = 0;
-    std::uint32_t HeaderSize = 0;
-    std::uint32_t ColorCount = 0; // entries of the colour table
-    std::size_t PixelOffset = 0;  // from the start of the header
-    std::size_t Stride = 0;       // bytes per row
-};
-// Checks the header, the colour table and the size of the pixel data.
-TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib, const std::string& Source);
-// The colour table as 0x00RRGGBB pixels.
-std::vector<std::uint32_t> ReadDibColorTable(std::span<const std::uint8_t> Dib,
-                                             const std::string& Source);
-// Decodes an uncompressed DIB of 1, 4, 8, 24 or 32 bits per pixel into Bitmap.
-void DecodeDib(TBitmap& Bitmap, std::span<const std::uint8_t> Dib, const std::string& Source);
+// Bitmap resources are DIBs: graphics/Bmp.h decodes them (DecodeDib).
 // LoadBitmap: the RT_BITMAP resource of that name.
 void LoadBitmapResource(TBitmap& Bitmap, const TModule& Module, const TResId& Name);
 
@@ -127,9 +109,6 @@ void LoadBitmapResource(TBitmap& Bitmap, const TModule& Module, const TResId& Na
 std::string ReadUtf16String(std::span<const std::uint8_t> Data, const std::string& Source);
 // LoadString: the resource of that type and name read as a zero-terminated UTF-16LE string.
 std::string LoadStringResource(const TModule& Module, const TResId& Type, const TResId& Name);
-
-std::string Utf16ToUtf8(std::u16string_view Text);
-std::u16string Utf8ToUtf16(std::string_view Text);
 
 // The version block (RT_VERSION, VS_VERSIONINFO).
 struct TVersionInfo {

@@ -1,49 +1,10 @@
 #pragma once
-// TPicture and TImage. A picture holds one graphic (a bitmap, or a PNG image kept as its bytes
-// too, so that it streams back unchanged); an image control shows it.
+// TImage: a control that shows a picture (stdctrls/Picture.h).
 
-#include "base/FileIO.h"
-#include "core/WinControl.h"
-#include "graphics/Bitmap.h"
-
-#include <memory>
+#include "core/GraphicControl.h"
+#include "stdctrls/Picture.h"
 
 namespace Rtl {
-
-class TPicture : public TPersistent {
-    RTL_DECLARE_CLASS(TPicture)
-public:
-    TPicture();
-    ~TPicture() override;
-
-    // The graphic, or nullptr when empty.
-    TBitmap* Graphic() const { return FBitmap.get(); }
-    bool Empty() const { return !FBitmap || FBitmap->Empty(); }
-    int Width() const { return FBitmap ? FBitmap->Width() : 0; }
-    int Height() const { return FBitmap ? FBitmap->Height() : 0; }
-    // The class name streamed in front of the data ("TPngImage" or "TBitmap").
-    const std::string& GraphicClassName() const { return FGraphicClass; }
-
-    // A PNG or BMP file, read through the bounded reader; EInvalidGraphic naming the file when it
-    // cannot be read, is longer than MaxBytes or is neither.
-    void LoadFromFile(const std::string& FileName, std::size_t MaxBytes = DefaultMaxFileBytes);
-    void SaveToFile(const std::string& FileName) const;
-    void SetBitmap(const TBitmap& Bitmap);
-    void Clear();
-    void Assign(const TPersistent& Source) override;
-
-    // Data as form files store it: the class name as a short string, then the graphic's bytes
-    // (a PNG file for TPngImage; a size word and a BMP file for TBitmap).
-    std::vector<std::uint8_t> Data() const;
-    void SetData(const std::vector<std::uint8_t>& Bytes);
-
-    std::function<void()> OnChange;
-
-private:
-    void Changed();
-    std::unique_ptr<TBitmap> FBitmap;
-    std::string FGraphicClass;
-};
 
 class TImage : public TGraphicControl {
     RTL_DECLARE_CLASS(TImage)
@@ -73,9 +34,5 @@ private:
     bool FProportional = false;
     bool FAutoSize = false;
 };
-
-// BMP files (24 and 32 bits per pixel, and 8 bits with a colour table, uncompressed).
-std::vector<std::uint8_t> EncodeBmp(const TSurface& Surface);
-void DecodeBmp(const std::uint8_t* Data, std::size_t Size, TBitmap& Into);
 
 } // namespace Rtl

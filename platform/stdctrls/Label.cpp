@@ -1,5 +1,6 @@
 #include "stdctrls/Label.h"
 
+#include "core/WinControl.h"
 #include "graphics/Text.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #include "stdctrls/SpeedButton.h"
 
+#include "base/ByteOrder.h"
 #include "core/Mouse.h"
+#include "core/WinControl.h"
+#include "graphics/Bmp.h"
 #include "graphics/Text.h"
-#include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
 
 #include <algorithm>
@@ -11,11 +13,6 @@
 namespace Rtl {
 
 namespace {
-
-std::uint32_t ReadLE32(const std::uint8_t* P) {
-    return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-           (std::uint32_t(P[3]) << 24);
-}
 
 bool PressedLook(TButtonState S) {
     return S == TButtonState::bsDown || S == TButtonState::bsExclusive;
@@ -298,8 +295,7 @@ std::vector<std::uint8_t> TSpeedButton::GlyphData() const {
     std::vector<std::uint8_t> Bmp = EncodeBmp(FGlyph.Pixels());
     const auto Size = std::uint32_t(Bmp.size());
     V.reserve(4 + Bmp.size());
-    for (int I = 0; I < 4; ++I)
-        V.push_back(std::uint8_t(Size >> (8 * I)));
+    AppendLE32(V, Size);
     V.insert(V.end(), Bmp.begin(), Bmp.end());
     return V;
 }
@@ -308,9 +304,9 @@ std::vector<std::uint8_t> TSpeedButton::GlyphData() const {
 void TSpeedButton::SetGlyphData(const std::vector<std::uint8_t>& Bytes) {
     TBitmap Read;
     if (!Bytes.empty()) {
-        if (Bytes.size() < 4 || ReadLE32(Bytes.data()) > Bytes.size() - 4)
+        if (Bytes.size() < 4 || LoadLE32(Bytes.data()) > Bytes.size() - 4)
             throw EInvalidGraphic("Glyph data: truncated bitmap");
-        DecodeBmp(Bytes.data() + 4, ReadLE32(Bytes.data()), Read);
+        DecodeBmp(Bytes.data() + 4, LoadLE32(Bytes.data()), Read);
     }
     FGlyph.Assign(Read);
     Invalidate();

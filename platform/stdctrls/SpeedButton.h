@@ -5,7 +5,7 @@
 // hot-tracking), a glyph and the caption placed by Layout, Margin and Spacing.
 
 #include "core/ButtonGroups.h"
-#include "core/WinControl.h"
+#include "core/GraphicControl.h"
 #include "graphics/Bitmap.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "streaming/BinaryForm.h"
 
+#include "base/ByteOrder.h"
 #include "base/TokenText.h"
+#include "base/Unicode.h"
 #include "streaming/StreamUtil.h"
 
 #include <cmath>
@@ -37,19 +39,15 @@ std::array<std::uint8_t, 10> EncodeExtended(long double Value) {
             Exponent = unsigned(Biased);
         }
     }
-    for (int I = 0; I < 8; ++I)
-        Out[std::size_t(I)] = std::uint8_t(Mantissa >> (8 * I));
-    std::uint16_t SE = std::uint16_t(Exponent | (Negative ? 0x8000u : 0u));
-    Out[8] = std::uint8_t(SE);
-    Out[9] = std::uint8_t(SE >> 8);
+    StoreLE32(Out.data(), std::uint32_t(Mantissa));
+    StoreLE32(Out.data() + 4, std::uint32_t(Mantissa >> 32));
+    StoreLE16(Out.data() + 8, std::uint16_t(Exponent | (Negative ? 0x8000u : 0u)));
     return Out;
 }
 
 long double DecodeExtended(const std::uint8_t* Bytes) {
-    std::uint64_t Mantissa = 0;
-    for (int I = 7; I >= 0; --I)
-        Mantissa = (Mantissa << 8) | Bytes[I];
-    unsigned SE = unsigned(Bytes[8]) | (unsigned(Bytes[9]) << 8);
+    std::uint64_t Mantissa = LoadLE(Bytes, 8);
+    unsigned SE = LoadLE16(Bytes + 8);
     bool Negative = (SE & 0x8000u) != 0;
     int Exponent = int(SE & 0x7FFFu);
     long double V;
@@ -113,9 +111,7 @@ private:
 
     std::uint64_t ReadLE(std::size_t N, const char* What) {
         Need(N, What);
-        std::uint64_t V = 0;
-        for (std::size_t I = 0; I < N; ++I)
-            V |= std::uint64_t(FBytes[FPos + I]) << (8 * I);
+        std::uint64_t V = LoadLE(FBytes.data() + FPos, N);
         FPos += N;
         return V;
     }
@@ -131,9 +127,9 @@ private:
     std::string ReadShortString(const char* What) {
         std::size_t N = ReadByte(What);
         std::string S = ReadRaw(N, What);
-        return StreamUtil::IsAscii(S)       ? S
-               : StreamUtil::IsValidUtf8(S) ? S
-                                            : StreamUtil::Cp1252ToUtf8(S);
+        return StreamUtil::IsAscii(S)                 ? S
+               : IsValidUtf8(S, TLoneSurrogate::Keep) ? S
+                                                      : StreamUtil::Cp1252ToUtf8(S);
     }
 
     void CheckString(std::size_t At, std::size_t N) const {
@@ -261,11 +257,11 @@ private:
             std::size_t N = std::size_t(ReadLE(4, "string length"));
             CheckString(At, N); // before the units are read; their UTF-8 is checked after
             Need(N * 2, "wide string");
-            std::vector<char16_t> Units(N);
+            std::u16string Units(N, u'\0');
             for (std::size_t I = 0; I < N; ++I)
-                Units[I] = char16_t(FBytes[FPos + 2 * I] | (FBytes[FPos + 2 * I + 1] << 8));
+                Units[I] = char16_t(LoadLE16(FBytes.data() + FPos + 2 * I));
             FPos += N * 2;
-            V = TFormValue::String(StreamUtil::Utf16ToUtf8(Units));
+            V = TFormValue::String(Utf16ToUtf8(Units, TLoneSurrogate::Keep));
             CheckString(At, V.Str.size());
             break;
         }
@@ -336,7 +332,7 @@ private:
 
     // 8-bit strings: ASCII as is, otherwise Windows-1252 unless the bytes are UTF-8.
     static std::string Ansi(std::string S) {
-        if (StreamUtil::IsAscii(S) || StreamUtil::IsValidUtf8(S))
+        if (StreamUtil::IsAscii(S) || IsValidUtf8(S, TLoneSurrogate::Keep))
             return S;
         return StreamUtil::Cp1252ToUtf8(S);
     }
@@ -354,10 +350,7 @@ public:
 
     void Byte(std::uint8_t B) { Out.push_back(B); }
     void Tag(TValueType T) { Byte(std::uint8_t(T)); }
-    void LE(std::uint64_t V, int N) {
-        for (int I = 0; I < N; ++I)
-            Byte(std::uint8_t(V >> (8 * I)));
-    }
+    void LE(std::uint64_t V, std::size_t N) { AppendLE(Out, V, N); }
     void Raw(const std::string& S) { Out.insert(Out.end(), S.begin(), S.end()); }
 
     void ShortString(const std::string& S, const char* What) {
@@ -397,7 +390,7 @@ public:
             Raw(S);
             return;
         }
-        std::vector<char16_t> U = StreamUtil::Utf8ToUtf16(S);
+        std::u16string U = Utf8ToUtf16(S, TLoneSurrogate::Keep);
         Tag(TValueType::vaWString);
         LE(U.size(), 4);
         for (char16_t C : U)

@@ -2,6 +2,7 @@
 
 #include "base/TokenText.h"
 #include "base/TypInfo.h"
+#include "base/Unicode.h"
 #include "streaming/StreamUtil.h"
 
 #include <algorithm>
@@ -415,7 +416,7 @@ void TFormParser::ReadHexNumber() {
 }
 
 void TFormParser::ReadString() {
-    std::vector<char16_t> Units;
+    std::u16string Units;
     // What the string will at least take in UTF-8: pieces keep their size or grow (a stray
     // byte becomes a two- or three-byte character), except that half of a surrogate pair,
     // written as three bytes or as a character code, may end up as two bytes of the pair's
@@ -461,8 +462,7 @@ void TFormParser::ReadString() {
                 FToken.Str = std::move(Piece);
                 return;
             }
-            for (char16_t U : StreamUtil::Utf8ToUtf16(Piece))
-                Units.push_back(U);
+            Units += Utf8ToUtf16(Piece, TLoneSurrogate::Keep);
         } else if (C == '#') {
             TSourcePos At = Here();
             Advance();
@@ -490,20 +490,14 @@ void TFormParser::ReadString() {
                 ErrorAt(At, "expected a character code after '#'");
             const bool Surrogate = V >= 0xD800 && V < 0xE000;
             Bytes += V < 0x80 ? 1 : V < 0x800 || Surrogate ? 2 : V < 0x10000 ? 3 : 4;
-            if (V >= 0x10000) {
-                V -= 0x10000;
-                Units.push_back(char16_t(0xD800 + (V >> 10)));
-                Units.push_back(char16_t(0xDC00 + (V & 0x3FF)));
-            } else {
-                Units.push_back(char16_t(V));
-            }
+            AppendUtf16(Units, V);
             Check();
         } else {
             break;
         }
     }
     FToken.Kind = TTokenKind::String;
-    FToken.Str = StreamUtil::Utf16ToUtf8(Units);
+    FToken.Str = Utf16ToUtf8(Units, TLoneSurrogate::Keep);
     if (FToken.Str.size() > FLimits.MaxStringBytes)
         Error("string longer than " + std::to_string(FLimits.MaxStringBytes) + " bytes");
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers the form-file encodings share: character-set conversions and positioned errors.
-// Internal to the streaming code.
+// Helpers the form-file encodings share: the 8-bit code page and positioned errors. Internal to
+// the streaming code. Form files read and write unpaired UTF-16 halves as they are: UTF-8 and
+// UTF-16 go through base/Unicode.h with TLoneSurrogate::Keep.
 
 #include "base/Exceptions.h"
 #include "streaming/ObjectTree.h"
@@ -8,19 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Rtl::StreamUtil {
-
-// Code points of UTF-8 text. Ill-formed bytes decode as U+FFFD; encoded surrogates (which
-// EncodeUtf8 writes for unpaired UTF-16 halves) decode as themselves.
-std::vector<char32_t> DecodeUtf8(std::string_view S);
-void AppendUtf8(std::string& Out, char32_t C);
-bool IsValidUtf8(std::string_view S);
-
-// UTF-16 code units and back; surrogate pairs combine, unpaired halves survive.
-std::vector<char16_t> Utf8ToUtf16(std::string_view S);
-std::string Utf16ToUtf8(const std::vector<char16_t>& S);
 
 // Windows-1252, the code page of 8-bit strings in older form files.
 std::string Cp1252ToUtf8(std::string_view S);

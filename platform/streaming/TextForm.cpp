@@ -1,6 +1,8 @@
 #include "streaming/TextForm.h"
 
+#include "base/ByteOrder.h"
 #include "base/TypInfo.h"
+#include "base/Unicode.h"
 #include "streaming/Parser.h"
 #include "streaming/StreamUtil.h"
 
@@ -17,13 +19,13 @@ std::string DecodeFormText(std::string_view Bytes) {
     if (Bytes.size() >= 2 &&
         ((Byte(0) == 0xFF && Byte(1) == 0xFE) || (Byte(0) == 0xFE && Byte(1) == 0xFF))) {
         bool Little = Byte(0) == 0xFF;
-        std::vector<char16_t> Units;
+        const auto* Data = reinterpret_cast<const std::uint8_t*>(Bytes.data());
+        std::u16string Units;
         for (std::size_t I = 2; I + 1 < Bytes.size(); I += 2)
-            Units.push_back(Little ? char16_t(Byte(I) | (Byte(I + 1) << 8))
-                                   : char16_t((Byte(I) << 8) | Byte(I + 1)));
-        return StreamUtil::Utf16ToUtf8(Units);
+            Units.push_back(char16_t(Little ? LoadLE16(Data + I) : LoadBE16(Data + I)));
+        return Utf16ToUtf8(Units, TLoneSurrogate::Keep);
     }
-    if (StreamUtil::IsValidUtf8(Bytes))
+    if (IsValidUtf8(Bytes, TLoneSurrogate::Keep))
         return std::string(Bytes);
     return StreamUtil::Cp1252ToUtf8(Bytes);
 }
@@ -351,7 +353,7 @@ std::string CurrencyText(std::int64_t Units) {
 
 void WriteString(std::string& Out, const std::string& S, int Level) {
     constexpr std::size_t LineLength = 64;
-    std::vector<char16_t> U = StreamUtil::Utf8ToUtf16(S);
+    std::u16string U = Utf8ToUtf16(S, TLoneSurrogate::Keep);
     std::size_t L = U.size();
     if (L == 0) {
         Out += "''";

@@ -1,5 +1,6 @@
 #include "ResWriter.h"
 
+#include "base/ByteOrder.h"
 #include "packages/ResFormat.h"
 
 #include <stdexcept>
@@ -13,13 +14,11 @@ void PutU8(TBytes& B, std::uint8_t V) {
 }
 
 void PutU16(TBytes& B, std::uint16_t V) {
-    B.push_back(std::uint8_t(V));
-    B.push_back(std::uint8_t(V >> 8));
+    Rtl::AppendLE16(B, V);
 }
 
 void PutU32(TBytes& B, std::uint32_t V) {
-    PutU16(B, std::uint16_t(V));
-    PutU16(B, std::uint16_t(V >> 16));
+    Rtl::AppendLE32(B, V);
 }
 
 void PutUtf16Z(TBytes& B, const std::string& Text) {
@@ -71,8 +70,7 @@ TBytes VersionNode(const std::string& Key, std::uint16_t Type, const TBytes& Val
     }
     if (B.size() > 0xFFFF)
         throw std::runtime_error("version node " + Key + " is longer than 65535 bytes");
-    B[0] = std::uint8_t(B.size());
-    B[1] = std::uint8_t(B.size() >> 8);
+    Rtl::StoreLE16(B.data(), std::uint16_t(B.size()));
     return B;
 }
 
@@ -106,8 +104,7 @@ TBytes WriteResFile(const std::vector<TResource>& Resources) {
         PutU32(H, 0); // version
         PutU32(H, 0); // characteristics
         std::uint32_t HeaderSize = std::uint32_t(H.size());
-        for (int I = 0; I < 4; ++I)
-            H[4 + I] = std::uint8_t(HeaderSize >> (8 * I));
+        Rtl::StoreLE32(H.data() + 4, HeaderSize);
         B.insert(B.end(), H.begin(), H.end());
         B.insert(B.end(), R.Data.begin(), R.Data.end());
         PadTo4(B);

@@ -574,6 +574,28 @@ TEST(Canvas, WideOutlinesAreTheSameWhereverTheyLie) {
     }
 }
 
+TEST(Canvas, FiguresTooLargeToTraceKeepTheirBoundary) {
+    // Ellipses wider and taller than a corner is ever traced over are filled row by row from the
+    // ellipse's equation: on a small surface at a side or the top of one, the outline lies on
+    // the figure's first (or last) column and row, the brush inside it.
+    constexpr int Big = 1 << 21, Half = Big / 2;
+    const struct {
+        const char* Name;
+        TRect Figure;
+        std::vector<std::string> Want;
+    } Cases[] = {
+        {"left side", Rect(2, -Half, 2 + Big, Half), {"..PBBBBBBB", "..PBBBBBBB", "..PBBBBBBB"}},
+        {"right side", Rect(8 - Big, -Half, 8, Half), {"BBBBBBBP..", "BBBBBBBP..", "BBBBBBBP.."}},
+        {"top", Rect(-Half, 1, Half, 1 + Big), {"..........", "PPPPPPPPPP", "BBBBBBBBBB"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TFixture F(10, 3);
+        F.Canvas.Ellipse(Case.Figure);
+        EXPECT_EQ(F.Picture(), Case.Want);
+    }
+}
+
 TEST(Canvas, LineToMovesThePenPolylineDoesNot) {
     TFixture F(8, 8);
     F.Canvas.MoveTo(1, 1);

@@ -4,7 +4,9 @@
 // over-read).
 
 #include "packages/Resources.h"
+#include "base/Unicode.h"
 #include "graphics/Bitmap.h"
+#include "graphics/Bmp.h"
 #include "packages/PackageInfo.h"
 #include "streaming/Streaming.h"
 
@@ -518,13 +520,28 @@ TEST(ResourceFile, MalformedVersionBlocks) {
     }
 }
 
+TEST(ResourceFile, NamesAreReadByTheirShapeAndLoneHalvesReplaced) {
+    // A name's UTF-8 is taken sequence by sequence: an overlong form stands for its value, a
+    // value past Unicode is one replacement character.
+    EXPECT_EQ(TResId("\xC1\x81"
+                     "BC"),
+              TResId("ABC"));
+    EXPECT_EQ(TResId("\xF4\x90\x80\x80").ToString(), "\xEF\xBF\xBD");
+    // A lone UTF-16 half in a string resource reads as a replacement character.
+    EXPECT_EQ(ReadUtf16String(TBytes{'a', 0, 0x00, 0xD8, 0, 0}, "s"), "a\xEF\xBF\xBD");
+}
+
 TEST(ResourceFile, Utf16Conversions) {
-    EXPECT_EQ(Utf16ToUtf8(u"Transparent Controls"), "Transparent Controls");
-    EXPECT_EQ(Utf16ToUtf8(u"\u041F\u0440\u0438"), "\xD0\x9F\xD1\x80\xD0\xB8");
-    EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF"), u"a\uFFFD");
+    EXPECT_EQ(Utf16ToUtf8(u"Transparent Controls", TLoneSurrogate::Replace),
+              "Transparent Controls");
+    EXPECT_EQ(Utf16ToUtf8(u"\u041F\u0440\u0438", TLoneSurrogate::Replace),
+              "\xD0\x9F\xD1\x80\xD0\xB8");
+    EXPECT_EQ(Utf16ToUtf8(u"\U0001F600", TLoneSurrogate::Replace), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)), TLoneSurrogate::Replace),
+              "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80", TLoneSurrogate::Replace, TUtf8Check::ShapeOnly),
+              u"\U0001F600");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF", TLoneSurrogate::Replace, TUtf8Check::ShapeOnly), u"a\uFFFD");
     EXPECT_EQ(ErrorOf([] {
                   ReadUtf16String(TBytes{'a', 0, 'b'}, "s");
               }),

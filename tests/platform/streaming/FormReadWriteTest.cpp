@@ -8,12 +8,14 @@
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
 #include "stdctrls/Panel.h"
+#include "stdctrls/Shape.h"
 #include "streaming/Streaming.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,48 @@ TEST_F(FormReadWrite, SetsPropertiesInFileOrderWhileLoadingThenCallsLoaded) {
     EXPECT_EQ(LoadOrder, (std::vector<std::string>{"P", "Q"}));
     EXPECT_FALSE(P.HasState(csLoading | csReading));
     EXPECT_FALSE(P.Components(0)->HasState(csLoading | csReading));
+}
+
+TEST_F(FormReadWrite, PenBrushAndFontPropertiesAreWrittenOffTheirDefaultsAndReadBack) {
+    // Each sub-object property away from its default, by name where it has one; a property at
+    // its default is left out when written.
+    const std::string Text = "object MainForm: TMainForm\n"
+                             "  object Shape1: TShape\n"
+                             "    Brush.Style = bsCross\n"
+                             "    Pen.Mode = pmXor\n"
+                             "    Pen.Style = psDot\n"
+                             "    Pen.Width = 2\n"
+                             "  end\n"
+                             "  object Shape2: TShape\n"
+                             "    Brush.Color = clRed\n"
+                             "    Pen.Color = clBlue\n"
+                             "    Pen.Width = 0\n"
+                             "  end\n"
+                             "  object Label1: TLabel\n"
+                             "    Font.Charset = EASTEUROPE_CHARSET\n"
+                             "  end\n"
+                             "end\n";
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Named("main.dfm")));
+    auto* Shape = dynamic_cast<TShape*>(Root->FindComponent("Shape1"));
+    auto* Label = dynamic_cast<TLabel*>(Root->FindComponent("Label1"));
+    ASSERT_TRUE(Shape && Label);
+    EXPECT_EQ(Shape->Pen().Width(), 2);
+    EXPECT_EQ(Shape->Pen().Mode(), TPenMode::pmXor);
+    EXPECT_EQ(Shape->Brush().Style(), TBrushStyle::bsCross);
+    EXPECT_EQ(Label->Font().Charset(), 238);
+
+    // The pen, brush and charset lines written back, in order: those of the file, and no other.
+    std::vector<std::string> Written;
+    std::istringstream Lines(WriteFormText(*Root));
+    for (std::string Line; std::getline(Lines, Line);)
+        if (Line.find("Pen.") != std::string::npos || Line.find("Brush.") != std::string::npos ||
+            Line.find("Charset") != std::string::npos)
+            Written.push_back(Line.substr(Line.find_first_not_of(' ')));
+    EXPECT_EQ(Written, (std::vector<std::string>{
+                           "Font.Charset = DEFAULT_CHARSET", // the form's own font
+                           "Brush.Style = bsCross", "Pen.Mode = pmXor", "Pen.Style = psDot",
+                           "Pen.Width = 2", "Brush.Color = clRed", "Pen.Color = clBlue",
+                           "Pen.Width = 0", "Font.Charset = EASTEUROPE_CHARSET"}));
 }
 
 TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {

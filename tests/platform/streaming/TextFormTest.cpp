@@ -131,6 +131,11 @@ TEST(TextFormParser, DecodesByteOrderMarksAndEightBitText) {
     for (char C : std::string("object A: TX\nend"))
         Wide += std::string{C, '\0'};
     EXPECT_EQ(ParseFormText(Wide).ClassName, "TX");
+    // UTF-16BE with a mark.
+    std::string Big = "\xFE\xFF";
+    for (char16_t C : std::u16string(u"object A: TX\n  S = 'caf\u00E9'\nend"))
+        Big += std::string{char(C >> 8), char(C & 0xFF)};
+    EXPECT_EQ(ParseFormText(Big).Properties[0].Value.Str, "caf\xC3\xA9");
 }
 
 struct TBadCase {
