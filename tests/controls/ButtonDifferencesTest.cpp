@@ -79,8 +79,8 @@ TEST_F(TButtonDifferences, AGroupedReleaseOutsideWithoutAMove) {
 }
 
 // A button made flat while the pointer is over it shows no hot look yet; a move over it without
-// a press lights the speed button (painted at once), the self-drawn one waits for the next
-// enter or release.
+// a press lights the speed button (painted at once, and only the once), the self-drawn one
+// waits for the next enter or release.
 TEST_F(TButtonDifferences, AMoveWithoutAPressOverAFlatButtonThatIsNotHot) {
     MoveOver(*Mirage, 5, 5);
     Mirage->SetFlat(true);
@@ -95,6 +95,11 @@ TEST_F(TButtonDifferences, AMoveWithoutAPressOverAFlatButtonThatIsNotHot) {
     MoveOver(*Speed, 6, 5);
     EXPECT_TRUE(Speed->MouseInControl());
     EXPECT_EQ(Speed->PaintCounts().Repaints, 1);
+    // Once it is hot, moves over it ask for nothing more.
+    Speed->ResetPaintCounts();
+    MoveOver(*Speed, 7, 5);
+    EXPECT_TRUE(Speed->MouseInControl());
+    EXPECT_EQ(Speed->PaintCounts().Invalidates + Speed->PaintCounts().Repaints, 0);
 }
 
 // The accelerator of an enabled button: the self-drawn button takes it whether it is visible or
