@@ -58,8 +58,6 @@ public:
     TButtonModel(const TButtonModel&) = delete;
     TButtonModel& operator=(const TButtonModel&) = delete;
 
-    TGraphicControl& Control() const { return FControl; }
-
     int GroupIndex() const { return FGroupIndex; }
     // Both announce the button to its group; neither paints.
     void SetGroupIndex(int Value);

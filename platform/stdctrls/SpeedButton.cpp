@@ -181,7 +181,7 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
 constexpr TButtonRules SpeedButtonRules{
     // A grouped release outside puts a raised button back to Up, whatever the press showed.
     .RaiseOnReleaseOutside = true,
-    // A move over the button with no press lit brings its hot look in line.
+    // A move without a press lights a flat button under the pointer that is not lit yet.
     .TrackOnMove = true,
     // A hidden button, or one whose parent does not show, leaves its accelerator alone.
     .AccelNeedsShowing = true,
