@@ -16,9 +16,9 @@
 
 #include "BenchSupport.h"
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Image.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Image.h>
 
 #include <benchmark/benchmark.h>
 

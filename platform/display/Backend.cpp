@@ -1,6 +1,6 @@
-#include "display/Backend.h"
+#include <mirage/display/Backend.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 namespace Rtl {
 

@@ -4,7 +4,7 @@
 // has nothing else to do. THeadlessBackend (tests and scripts, a virtual clock) and TSdlBackend
 // (a real window) implement it; only the SDL one knows about SDL.
 
-#include "core/InputRouter.h"
+#include <mirage/core/InputRouter.h>
 
 #include <cstdint>
 #include <functional>

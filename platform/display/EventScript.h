@@ -24,9 +24,9 @@
 // component, a value the property does not take) stops the script there, placed at its first
 // word.
 
-#include "base/Events.h"
-#include "base/FileIO.h"
-#include "core/Component.h"
+#include <mirage/base/Events.h>
+#include <mirage/base/FileIO.h>
+#include <mirage/core/Component.h>
 
 #include <cstdint>
 #include <iosfwd>

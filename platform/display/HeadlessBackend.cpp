@@ -1,4 +1,4 @@
-#include "display/HeadlessBackend.h"
+#include <mirage/display/HeadlessBackend.h>
 
 namespace Rtl {
 

@@ -5,7 +5,7 @@
 // painting requested with Repaint has happened, when it returns; painting requested with
 // Invalidate waits for Idle (or Paint).
 
-#include "display/Backend.h"
+#include <mirage/display/Backend.h>
 
 namespace Rtl {
 

@@ -1,7 +1,7 @@
-#include "display/SdlBackend.h"
+#include <mirage/display/SdlBackend.h>
 
-#include "core/Forms.h"
-#include "graphics/Text.h"
+#include <mirage/core/Forms.h>
+#include <mirage/graphics/Text.h>
 
 #include <SDL.h>
 

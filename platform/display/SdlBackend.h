@@ -7,7 +7,7 @@
 //
 // SDL stays behind this header: nothing outside platform/display includes it.
 
-#include "display/Backend.h"
+#include <mirage/display/Backend.h>
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "graphics/GlyphCache.h"
+#include <mirage/graphics/GlyphCache.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -4,8 +4,8 @@
 // drawn so far. Instances live until the process ends; looking one up for the same font settings
 // again, and fetching a glyph already drawn, allocate nothing.
 
-#include "graphics/Font.h"
-#include "graphics/Text.h"
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/Text.h>
 
 #include <array>
 #include <cstdint>

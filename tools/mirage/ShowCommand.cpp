@@ -5,8 +5,8 @@
 #include "DemoForm.h"
 #include "FormFiles.h"
 
-#include "display/EventScript.h"
-#include "display/SdlBackend.h"
+#include <mirage/display/EventScript.h>
+#include <mirage/display/SdlBackend.h>
 
 #include <iostream>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "graphics/Text.h"
-#include "graphics/Colors.h"
-#include "graphics/Font.h"
-#include "graphics/GlyphCache.h"
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/GlyphCache.h>
+#include <mirage/graphics/Text.h>
 
 #include <gtest/gtest.h>
 
