@@ -619,6 +619,19 @@ TEST(TextTest, EveryCharacterOfAMixedCaptionIsDrawn) {
             }
         }
     }
+    // The CJK font has one face: for bold and italic it is emboldened and slanted, as the font's
+    // own regular face would be.
+    const std::string Ideographs(Cjk);
+    TPaper Regular(120, 30, White), Heavy(120, 30, White), Slanted(120, 30, White);
+    RenderText(Regular.Surface, Regular.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16), Black);
+    RenderText(Heavy.Surface, Heavy.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16, Bold), Black);
+    RenderText(Slanted.Surface, Slanted.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16, FontStyleBit(TFontStyle::fsItalic)), Black);
+    EXPECT_GT(Heavy.InkCount(), Regular.InkCount());
+    EXPECT_NE(Slanted.Pixels, Regular.Pixels);
+    EXPECT_GT(Slanted.InkCount(), 0);
 }
 
 TEST(TextTest, StandInGlyphsMeasureAsDrawnOnTheFontsBaseline) {
@@ -652,6 +665,16 @@ TEST(TextTest, StandInGlyphsMeasureAsDrawnOnTheFontsBaseline) {
     RenderText(B.Surface, B.Surface.Bounds(), 0, 10 + Shift, std::string(Cjk), Other, Black);
     EXPECT_EQ(A.Pixels, B.Pixels);
     EXPECT_FALSE(A.Ink().IsEmpty());
+
+    // Liberation Sans lacks U+2200 and borrows DejaVu Sans's: drawn for it, the glyph is DejaVu
+    // Sans's own at the same em, to the pixel, with Liberation's baseline in place of DejaVu's.
+    const std::string ForAll = "\xE2\x88\x80";
+    TPaper Own(40, 40, White), Borrowed(40, 40, White);
+    RenderText(Own.Surface, Own.Surface.Bounds(), 3, 10, ForAll, F, Black);
+    RenderText(Borrowed.Surface, Borrowed.Surface.Bounds(), 3, 10 + Shift, ForAll, Other, Black);
+    EXPECT_EQ(Own.Pixels, Borrowed.Pixels);
+    EXPECT_EQ(MeasureText(Other, ForAll).cx, MeasureText(F, ForAll).cx);
+    EXPECT_EQ(MeasureText(Other, ForAll).cy, GetTextMetric(Other).Height);
 }
 
 TEST(TextTest, StandInsAreLookedUpOncePerFontAndCharacter) {
@@ -680,4 +703,29 @@ TEST(TextTest, StandInsAreLookedUpOncePerFontAndCharacter) {
     EXPECT_EQ(Again.Sorts, First.Sorts);
     EXPECT_EQ(Again.Searches, First.Searches);
     EXPECT_GT(P.InkCount(), 0);
+
+    // Control characters keep the font's own (empty) glyph and are never looked for elsewhere,
+    // whatever an installed font may draw for them.
+    MeasureText(MakeFont("MS Serif", -23), "a\tb\r\n\x1B\xC2\x85");
+    EXPECT_EQ(Detail::FallbackCounts().Searches, Again.Searches);
+}
+
+TEST(TextTest, StandInIsTheNearestFontThatHasTheCharacter) {
+    // The Liberation fonts lack U+2200; of the many installed fonts that have it, the one taken
+    // is the first fontconfig ranks for the font: the same kind of face in the same style.
+    struct TCase {
+        const char* Name;
+        TFontStyles Style;
+        const char* File;
+    };
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    for (TCase C : {TCase{"Liberation Sans", 0, "DejaVuSans.ttf"},
+                    {"Liberation Sans", Bold, "DejaVuSans-Bold.ttf"},
+                    {"Liberation Serif", 0, "DejaVuSerif.ttf"},
+                    {"Liberation Mono", 0, "DejaVuSansMono.ttf"}}) {
+        const TFont F = MakeFont(C.Name, -13, C.Style);
+        Detail::TFontInstance::TGlyphSource S = Detail::FontInstance(F).Source(0x2200);
+        EXPECT_EQ(BaseName(S.File), C.File) << C.Name << " style " << int(C.Style);
+        EXPECT_NE(S.Index, 0u) << C.Name;
+    }
 }
