@@ -52,7 +52,10 @@ TColor ColorAt(TCustomForm& Form, int X, int Y) {
 constexpr TColor BandRed = 0x0000C0;
 
 struct TWatcherFixture : ::testing::Test {
-    std::string Path = MirageTest::OutputPath("watch/watched.dfm");
+    // One file a test: ctest runs them side by side.
+    std::string Path = MirageTest::OutputPath(
+        std::string("watch/") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+        ".dfm");
     std::unique_ptr<TFormWatcher> Watcher;
     std::unique_ptr<THeadlessBackend> Backend;
     int Reloads = 0;
