@@ -80,15 +80,16 @@ TEST_F(TTimerFixture, StartsStopsAndRestarts) {
     T->SetEnabled(false);
     EXPECT_FALSE(T->Running());
     Queue.Advance(500);
-    T->SetEnabled(true); // counts from now: 650, then 750
-    T->SetEnabled(true); // the value it has: no restart
+    T->SetEnabled(true); // counts from now, 650: due at 750
     Queue.Advance(50);
-    T->SetInterval(200); // a change restarts the interval: 900
+    T->SetEnabled(true); // the value it has: still due at 750
+    Queue.Advance(60);
+    T->SetInterval(200); // a change restarts the interval, at 760: due at 960
     Queue.Advance(250);
     T->SetInterval(0); // stopped
     EXPECT_FALSE(T->Running());
     Queue.Advance(1000);
-    EXPECT_EQ(Joined(), "T@100 T@900");
+    EXPECT_EQ(Joined(), "T@100 T@750 T@960");
     EXPECT_EQ(Queue.TimeToNext(), std::nullopt);
 }
 
