@@ -1,6 +1,7 @@
 // The runtime's own classes are known to form files from the moment the library is loaded.
 
 #include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
@@ -18,6 +19,7 @@ struct TStdClasses {
         RegisterClass(TShape::StaticClassInfo());
         RegisterClass(TImage::StaticClassInfo());
         RegisterClass(TSpeedButton::StaticClassInfo());
+        RegisterClass(TTimer::StaticClassInfo());
     }
 } StdClasses;
 
