@@ -4,8 +4,7 @@
 
 namespace Rtl {
 
-THeadlessBackend::THeadlessBackend(TCustomForm& Form)
-    : TBackend(Form), FClipboardUse(&FClipboard) {}
+THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
 
 void THeadlessBackend::Move(int X, int Y, TShiftState Modifiers) {
     Router().PointerMoved(X, Y, Modifiers);

@@ -39,8 +39,8 @@ public:
     bool Stroke(std::uint16_t Key, char32_t Char, TShiftState Modifiers = 0);
     // Text as an input method delivers it (UTF-8): each character typed, no keys.
     void Type(std::string_view Text);
-    // The clipboard, in memory.
-    TClipboard& Clipboard() { return FClipboard; }
+    // The clipboard: the runtime's own, in memory, shared by every headless backend.
+    TClipboard& Clipboard() { return Rtl::Clipboard(); }
     // The paint cycle: paints what is pending and re-checks the control under the pointer.
     void Paint() { Idle(); }
 
@@ -52,8 +52,6 @@ protected:
 
 private:
     std::uint32_t FClock = 0;
-    TMemoryClipboard FClipboard;
-    TClipboardInUse FClipboardUse;
 };
 
 } // namespace Rtl

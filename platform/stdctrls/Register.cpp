@@ -1,6 +1,7 @@
 // The runtime's own classes are known to form files from the moment the library is loaded.
 
 #include "core/Forms.h"
+#include "stdctrls/Edit.h"
 #include "stdctrls/Image.h"
 #include "stdctrls/Label.h"
 #include "stdctrls/Panel.h"
@@ -18,6 +19,7 @@ struct TStdClasses {
         RegisterClass(TShape::StaticClassInfo());
         RegisterClass(TImage::StaticClassInfo());
         RegisterClass(TSpeedButton::StaticClassInfo());
+        RegisterClass(TEdit::StaticClassInfo());
     }
 } StdClasses;
 
