@@ -125,11 +125,14 @@ GroupA OnMouseDown mbLeft 20 15
 GroupA OnMouseUp mbLeft 20 15
 GroupA OnClick
 PushButton OnClick'
-ACTUAL=$(grep -v ' OnMouseMove ' trace.txt || true)
+# Key events are checked apart: the order of the modifier's release is the X server's.
+ACTUAL=$(grep -v -e ' OnMouseMove ' -e ' OnKey' trace.txt || true)
 if [ "$ACTUAL" != "$EXPECTED" ]; then
   fail "traced events differ"
   diff <(echo "$EXPECTED") <(echo "$ACTUAL") || true
 fi
+grep -qx 'ButtonsForm OnKeyDown 80' trace.txt ||
+  fail "the key P did not reach the form as WM_KEYDOWN with its virtual key"
 grep -qx 'PushButton OnMouseMove 190 90' trace.txt ||
   fail "the captured move to (200,100) did not reach the push button as (190,90)"
 grep -qx 'PushButton OnMouseMove 390 290' trace.txt ||
