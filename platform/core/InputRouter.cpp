@@ -224,7 +224,8 @@ bool TInputRouter::KeyTyped(char32_t Char, TShiftState Modifiers) {
 }
 
 TControl* TInputRouter::KeyTarget() const {
-    if (TWinControl* C = FForm->ActiveControl())
+    // A focused control hidden or disabled since takes no keys; the form does.
+    if (TWinControl* C = FForm->ActiveControl(); C && C->CanFocus())
         return C;
     return FForm;
 }

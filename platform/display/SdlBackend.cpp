@@ -272,7 +272,7 @@ int TSdlBackend::Run() {
             Router().KeyDown(VirtualKeyOf(E.key.keysym.sym), Mods);
             if (!Form())
                 break;
-            if ((Mods & ssAlt) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
+            if ((SDL_GetModState() & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
                 E.key.keysym.sym < 0x7F) {
                 // Alt+character brings no text event on every system; the key itself does.
                 Router().KeyTyped(char32_t(E.key.keysym.sym), Mods);
@@ -282,8 +282,12 @@ int TSdlBackend::Run() {
             Router().KeyUp(VirtualKeyOf(E.key.keysym.sym), Mods);
             break;
         case SDL_TEXTINPUT: {
-            if (Mods & ssAlt)
-                break; // taken from the key event
+            // Left Alt makes accelerators, taken from the key event; the right one is AltGr on
+            // many layouts, and the text it makes is plain text.
+            if (SDL_GetModState() & KMOD_LALT)
+                break;
+            if (SDL_GetModState() & KMOD_RALT)
+                Mods &= TShiftState(~(ssAlt | ssCtrl));
             std::string_view Text(E.text.text);
             for (std::size_t Pos = 0; Pos < Text.size() && Form();)
                 Router().KeyTyped(Utf8Next(Text, Pos), Mods);

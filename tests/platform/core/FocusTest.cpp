@@ -130,6 +130,11 @@ TEST_F(TFocusFixture, CanFocusNeedsEveryParentShowingAndEnabled) {
     Run("key tab\nkey tab\nkey tab");
     EXPECT_EQ(ActiveName(), "B") << "Box's children are skipped while it is hidden";
     EXPECT_FALSE(Form->CanFocus());
+    // A focused control hidden since takes no keys; the form does.
+    Box->SetVisible(true);
+    C->SetFocus();
+    Box->SetVisible(false);
+    EXPECT_EQ(Run("key a"), "Form1 OnKeyDown 65\nForm1 OnKeyPress 97\nForm1 OnKeyUp 65\n");
 }
 
 TEST_F(TFocusFixture, AControlFreedWhileFocusedLeavesNoActiveControl) {

@@ -2,6 +2,7 @@
 
 #include "stdctrls/Edit.h"
 
+#include "TestSupport.h"
 #include "core/Clipboard.h"
 #include "core/Forms.h"
 #include "display/EventScript.h"
@@ -31,7 +32,7 @@ protected:
 
     void Run(const std::string& Script) { RunEventScript(*Form, Script, "edit.txt"); }
 
-    // Surface pixels of the edit's inner area that are not its background colour.
+    // Columns of the edit's inner area that hold a pixel other than the background.
     int InkColumns(int FromX, int ToX) {
         const TSurface S = Form->Surface().Pixels();
         int Count = 0;
@@ -146,23 +147,23 @@ TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
 }
 
 TEST_F(TEditFixture, PasswordCharHidesTextAndIsNotCopied) {
+    // "secret" behind stars looks exactly like six stars typed, caret included.
     Edit->SetFocus();
+    Run("type ******");
+    TBitmap Stars;
+    Stars.CopyFrom(Form->Surface().Pixels());
+    Edit->SetText("");
+    Edit->SetPasswordChar("*");
     Run("type secret");
-    Form->PaintAll();
-    const int Plain = InkColumns(13, 127);
-    Edit->SetPasswordChar("*");
-    Form->PaintAll();
-    const int Hidden = InkColumns(13, 127);
-    EXPECT_NE(Plain, Hidden);
-    Edit->SetText("secret");
-    Edit->SetPasswordChar("");
-    Form->PaintAll();
-    // The same text with a different look: stars are drawn.
-    Edit->SetPasswordChar("*");
+    EXPECT_EQ(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Stars.Pixels()), "");
+    EXPECT_EQ(Edit->Text(), "secret");
     Clipboard().SetAsText("before");
     Run("key ctrl+a\nkey ctrl+c\nkey ctrl+x");
     EXPECT_EQ(Clipboard().AsText(), "before");
     EXPECT_EQ(Edit->Text(), "secret");
+    Edit->SetPasswordChar("");
+    Run("paint");
+    EXPECT_NE(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Stars.Pixels()), "");
 }
 
 TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
@@ -178,8 +179,7 @@ TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
             CaretSeen = CaretSeen || ((S.Bits[14 * int(S.Stride) + X] & 0xFFFFFF) == 0 &&
                                       (S.Bits[26 * int(S.Stride) + X] & 0xFFFFFF) == 0);
     EXPECT_TRUE(CaretSeen);
-    Run("key home");
-    Form->PaintAll();
+    Run("key home"); // painted by the script's paint cycle, as the move asked
     EXPECT_EQ(Edit->ScrollX(), 0);
     EXPECT_GT(InkColumns(13, 30), 0) << "the start of the text shows again";
     // Nothing is drawn outside the edit's bounds.
