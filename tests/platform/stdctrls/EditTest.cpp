@@ -147,23 +147,50 @@ TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
 }
 
 TEST_F(TEditFixture, PasswordCharHidesTextAndIsNotCopied) {
-    // "secret" behind stars looks exactly like six stars typed, caret included.
+    // "secret" behind the character looks exactly like six of it typed, caret included.
     Edit->SetFocus();
-    Run("type ******");
-    TBitmap Stars;
-    Stars.CopyFrom(Form->Surface().Pixels());
-    Edit->SetText("");
-    Edit->SetPasswordChar("*");
-    Run("type secret");
-    EXPECT_EQ(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Stars.Pixels()), "");
-    EXPECT_EQ(Edit->Text(), "secret");
-    Clipboard().SetAsText("before");
-    Run("key ctrl+a\nkey ctrl+c\nkey ctrl+x");
-    EXPECT_EQ(Clipboard().AsText(), "before");
-    EXPECT_EQ(Edit->Text(), "secret");
-    Edit->SetPasswordChar("");
+    for (const std::string Mask : {"*", "\u2022"}) {
+        Edit->SetPasswordChar("");
+        Edit->SetText("");
+        std::string Six;
+        for (int I = 0; I < 6; ++I)
+            Six += Mask;
+        Run("type " + Six);
+        TBitmap Masked;
+        Masked.CopyFrom(Form->Surface().Pixels());
+        Edit->SetText("");
+        Edit->SetPasswordChar(Mask);
+        Run("type secret");
+        EXPECT_EQ(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Masked.Pixels()), "")
+            << Mask;
+        EXPECT_EQ(Edit->Text(), "secret");
+        Clipboard().SetAsText("before");
+        Run("key ctrl+a\nkey ctrl+c\nkey ctrl+x");
+        EXPECT_EQ(Clipboard().AsText(), "before");
+        EXPECT_EQ(Edit->Text(), "secret");
+        Edit->SetPasswordChar("");
+        Run("paint");
+        EXPECT_NE(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Masked.Pixels()), "");
+    }
+}
+
+TEST_F(TEditFixture, FocusShowsAsFrameSelectionAndCaret) {
+    Edit->SetText("word");
+    Edit->SelectAll();
+    auto Px = [this](int X, int Y) {
+        const TSurface S = Form->Surface().Pixels();
+        return S.Bits[Y * int(S.Stride) + X] & 0xFFFFFF;
+    };
     Run("paint");
-    EXPECT_NE(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Stars.Pixels()), "");
+    const auto FrameOff = Px(10, 20);
+    const auto InsideOff = Px(15, 20);
+    Edit->SetFocus();
+    Run("paint");
+    EXPECT_NE(Px(10, 20), FrameOff) << "the frame changes colour with the focus";
+    EXPECT_EQ(Px(10, 20), ColorToPixel(clHighlight));
+    EXPECT_NE(Px(15, 20), InsideOff) << "the selection shows while focused";
+    Run("key tab"); // the only control: the focus stays
+    EXPECT_TRUE(Edit->Focused());
 }
 
 TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
