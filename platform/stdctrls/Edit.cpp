@@ -424,10 +424,6 @@ void TEdit::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
 }
 
-void TEdit::DoEnter() {
-    TCustomControl::DoEnter();
-}
-
 void TEdit::ScrollToCaret(TCanvas& C) {
     const std::string Shown = DisplayText();
     const int Avail = std::max(1, TextArea().Width() - 1); // the caret takes a pixel

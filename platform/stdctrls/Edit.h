@@ -59,7 +59,6 @@ protected:
     void KeyPress(char32_t& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
-    void DoEnter() override;
     void CMTextChanged(TMessage& M);
 
 private:
