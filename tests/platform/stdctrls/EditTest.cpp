@@ -7,6 +7,7 @@
 #include "core/Forms.h"
 #include "display/EventScript.h"
 #include "display/HeadlessBackend.h"
+#include "stdctrls/SpeedButton.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,24 @@ TEST_F(TEditFixture, TabMovesBetweenEditsAndAClickFocuses) {
     Run("click 100 45\ntype 2");
     EXPECT_EQ(Second->Text(), "two2");
     EXPECT_TRUE(Second->Focused());
+}
+
+TEST_F(TEditFixture, AcceleratorsNeedAltWhileAnEditTakesCharacters) {
+    auto* Go = new TSpeedButton(Form.get());
+    Go->SetParent(Form.get());
+    Go->SetBounds(140, 10, 40, 20);
+    Go->SetCaption("&Go");
+    int Clicks = 0;
+    Go->OnClick = [&Clicks](TObject*) { ++Clicks; };
+    Run("key g");
+    EXPECT_EQ(Clicks, 1) << "no control has the focus: plain letters are accelerators";
+    Edit->SetFocus();
+    Run("key g\nkey G");
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(Edit->Text(), "gG");
+    Run("key alt+g\nkey g alt");
+    EXPECT_EQ(Clicks, 3);
+    EXPECT_EQ(Edit->Text(), "gG");
 }
 
 TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
