@@ -5,7 +5,10 @@
 // and painting requested with Repaint has happened, when it returns; painting requested with
 // Invalidate waits for Idle (or Paint).
 
+#include <mirage/core/Clipboard.h>
 #include <mirage/display/Backend.h>
+
+#include <string_view>
 
 namespace Rtl {
 
@@ -31,6 +34,15 @@ public:
     void DblClick(int X, int Y);
     // A typed character; returns whether a control took it.
     bool Key(char32_t Char, TShiftState Modifiers = 0);
+    bool KeyDown(std::uint16_t Key, TShiftState Modifiers = 0);
+    bool KeyUp(std::uint16_t Key, TShiftState Modifiers = 0);
+    // A whole keystroke: the key goes down, types Char (when not 0) and comes up. Returns
+    // whether the key or its character was handled.
+    bool Stroke(std::uint16_t Key, char32_t Char, TShiftState Modifiers = 0);
+    // Text as an input method delivers it (UTF-8): each character typed, no keys.
+    void Type(std::string_view Text);
+    // The clipboard: the runtime's own, in memory, shared by every headless backend.
+    TClipboard& Clipboard() { return Rtl::Clipboard(); }
     // The paint cycle: paints what is pending and re-checks the control under the pointer.
     void Paint() { Idle(); }
 
