@@ -1,6 +1,7 @@
 #include "core/Forms.h"
 
 #include "base/Exceptions.h"
+#include "core/Scaling.h"
 
 #include <algorithm>
 
@@ -75,6 +76,9 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Int(
                 "PixelsPerInch", [](const TForm& F) { return F.PixelsPerInch(); },
                 [](TForm& F, std::int64_t V) { F.SetPixelsPerInch(int(V)); })
+            .Bool(
+                "Scaled", [](const TForm& F) { return F.Scaled(); },
+                [](TForm& F, std::int64_t V) { F.SetScaled(V != 0); }, true)
             .Property(ControlProps::ShowHint())
             .Int(
                 "TextHeight", [](const TForm& F) { return F.TextHeight(); },
@@ -88,7 +92,8 @@ const TClassInfo& TForm::StaticClassInfo() {
     return Info;
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FPixelsPerInch(Screen().PixelsPerInch()) {
     EnsureSysColorListener();
     FormList().push_back(this);
     SetParentFont(false);
@@ -129,6 +134,14 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         FDirty.clear();
         InvalidateRect(ClientRect());
     }
+}
+
+void TCustomForm::Loaded() {
+    TWinControl::Loaded();
+    // The children are still loading: a label sizes itself to its text in its own Loaded,
+    // after this, with the font scaled already.
+    if (FScaled)
+        ScaleForm(*this, Screen().PixelsPerInch());
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {

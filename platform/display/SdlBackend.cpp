@@ -1,6 +1,7 @@
 #include "display/SdlBackend.h"
 
 #include "core/Forms.h"
+#include "core/Scaling.h"
 #include "graphics/Text.h"
 
 #include <SDL.h>
@@ -244,6 +245,19 @@ int TSdlBackend::Run() {
         }
     }
     return 0;
+}
+
+int TSdlBackend::DisplayPixelsPerInch() {
+    LeaveOutUnreachableWayland();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return DefaultPixelsPerInch;
+    float Vertical = 0;
+    const bool Known = SDL_GetDisplayDPI(0, nullptr, nullptr, &Vertical) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // NaN fails both comparisons.
+    if (!Known || !(Vertical >= MinPixelsPerInch - 0.5f && Vertical < MaxPixelsPerInch + 0.5f))
+        return DefaultPixelsPerInch;
+    return int(Vertical + 0.5f);
 }
 
 } // namespace Rtl

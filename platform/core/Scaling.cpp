@@ -1,0 +1,81 @@
+#include "core/Scaling.h"
+
+#include "base/MulDiv.h"
+#include "core/Forms.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Rtl {
+
+namespace {
+
+std::vector<TControlScaler>& Scalers() {
+    static std::vector<TControlScaler> L;
+    return L;
+}
+
+} // namespace
+
+void TScreen::SetPixelsPerInch(int Value) {
+    if (Value < MinPixelsPerInch || Value > MaxPixelsPerInch)
+        return;
+    FPixelsPerInch = Value;
+}
+
+TScreen& Screen() {
+    static TScreen S;
+    return S;
+}
+
+void AddControlScaler(TControlScaler Scaler) {
+    auto& L = Scalers();
+    if (Scaler && std::find(L.begin(), L.end(), Scaler) == L.end())
+        L.push_back(Scaler);
+}
+
+void ScaleControl(TControl& Control, int M, int D) {
+    if (M == D || D <= 0 || M <= 0)
+        return;
+    for (TControlScaler Scaler : Scalers())
+        Scaler(Control, M, D);
+    // The edges scale, not the sizes: Left and Top, then the right and bottom edges, and the
+    // size is what lies between. Controls that touch before still touch after, whatever the
+    // rounding of a ratio such as 96/120.
+    const int X = MulDiv(Control.Left(), M, D);
+    const int Y = MulDiv(Control.Top(), M, D);
+    const int W = Control.HasStyle(csFixedWidth)
+                      ? Control.Width()
+                      : MulDiv(Control.Left() + Control.Width(), M, D) - X;
+    const int H = Control.HasStyle(csFixedHeight)
+                      ? Control.Height()
+                      : MulDiv(Control.Top() + Control.Height(), M, D) - Y;
+    Control.SetBounds(X, Y, W, H);
+    // A font taken from the parent follows the parent's, which is scaled already or will be.
+    if (!Control.ParentFont())
+        Control.Font().SetHeight(MulDiv(Control.Font().Height(), M, D));
+    if (auto* Win = dynamic_cast<TWinControl*>(&Control))
+        for (int I = 0; I < Win->ControlCount(); ++I)
+            ScaleControl(*Win->Controls(I), M, D);
+}
+
+void ScaleForm(TCustomForm& Form, int NewPixelsPerInch) {
+    const int M = NewPixelsPerInch;
+    const int D = Form.PixelsPerInch();
+    if (M == D || D <= 0 || M <= 0)
+        return;
+    for (TControlScaler Scaler : Scalers())
+        Scaler(Form, M, D);
+    // Children first, then the client size, as the library does: a layout that reacts to the
+    // form's new size finds the children at their new places already.
+    for (int I = 0; I < Form.ControlCount(); ++I)
+        ScaleControl(*Form.Controls(I), M, D);
+    Form.SetBounds(Form.Left(), Form.Top(), MulDiv(Form.ClientWidth(), M, D),
+                   MulDiv(Form.ClientHeight(), M, D));
+    if (!Form.ParentFont())
+        Form.Font().SetHeight(MulDiv(Form.Font().Height(), M, D));
+    Form.SetTextHeight(MulDiv(Form.TextHeight(), M, D));
+    Form.SetPixelsPerInch(M);
+}
+
+} // namespace Rtl
