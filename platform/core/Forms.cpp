@@ -137,11 +137,12 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TCustomForm::Loaded() {
-    TWinControl::Loaded();
-    // The children are still loading: a label sizes itself to its text in its own Loaded,
-    // after this, with the font scaled already.
+    // While the form still counts as loading (inherited Loaded ends that), so that only what
+    // this read brought is scaled. The children are loading too: a label sizes itself to its
+    // text in its own Loaded, after this, with its font scaled already.
     if (FScaled)
         ScaleForm(*this, Screen().PixelsPerInch());
+    TWinControl::Loaded();
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {

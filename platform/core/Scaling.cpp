@@ -34,29 +34,42 @@ void AddControlScaler(TControlScaler Scaler) {
         L.push_back(Scaler);
 }
 
+namespace {
+
+// With ReadOnly, a control that the read under way did not bring (it is not loading) keeps its
+// bounds and font: they were scaled when they were read. Its children are still visited.
+void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
+    if (!ReadOnly || Control.HasState(csLoading)) {
+        for (TControlScaler Scaler : Scalers())
+            Scaler(Control, M, D);
+        // The edges scale, not the sizes: Left and Top, then the right and bottom edges, and
+        // the size is what lies between. Controls that touch before still touch after, whatever
+        // the rounding of a ratio such as 96/120.
+        const int X = MulDiv(Control.Left(), M, D);
+        const int Y = MulDiv(Control.Top(), M, D);
+        const int W = Control.HasStyle(csFixedWidth)
+                          ? Control.Width()
+                          : MulDiv(Control.Left() + Control.Width(), M, D) - X;
+        const int H = Control.HasStyle(csFixedHeight)
+                          ? Control.Height()
+                          : MulDiv(Control.Top() + Control.Height(), M, D) - Y;
+        Control.SetBounds(X, Y, W, H);
+        // A font taken from the parent follows the parent's, which is scaled already or will
+        // be.
+        if (!Control.ParentFont())
+            Control.Font().SetHeight(MulDiv(Control.Font().Height(), M, D));
+    }
+    if (auto* Win = dynamic_cast<TWinControl*>(&Control))
+        for (int I = 0; I < Win->ControlCount(); ++I)
+            ScaleTree(*Win->Controls(I), M, D, ReadOnly);
+}
+
+} // namespace
+
 void ScaleControl(TControl& Control, int M, int D) {
     if (M == D || D <= 0 || M <= 0)
         return;
-    for (TControlScaler Scaler : Scalers())
-        Scaler(Control, M, D);
-    // The edges scale, not the sizes: Left and Top, then the right and bottom edges, and the
-    // size is what lies between. Controls that touch before still touch after, whatever the
-    // rounding of a ratio such as 96/120.
-    const int X = MulDiv(Control.Left(), M, D);
-    const int Y = MulDiv(Control.Top(), M, D);
-    const int W = Control.HasStyle(csFixedWidth)
-                      ? Control.Width()
-                      : MulDiv(Control.Left() + Control.Width(), M, D) - X;
-    const int H = Control.HasStyle(csFixedHeight)
-                      ? Control.Height()
-                      : MulDiv(Control.Top() + Control.Height(), M, D) - Y;
-    Control.SetBounds(X, Y, W, H);
-    // A font taken from the parent follows the parent's, which is scaled already or will be.
-    if (!Control.ParentFont())
-        Control.Font().SetHeight(MulDiv(Control.Font().Height(), M, D));
-    if (auto* Win = dynamic_cast<TWinControl*>(&Control))
-        for (int I = 0; I < Win->ControlCount(); ++I)
-            ScaleControl(*Win->Controls(I), M, D);
+    ScaleTree(Control, M, D, false);
 }
 
 void ScaleForm(TCustomForm& Form, int NewPixelsPerInch) {
@@ -68,8 +81,9 @@ void ScaleForm(TCustomForm& Form, int NewPixelsPerInch) {
         Scaler(Form, M, D);
     // Children first, then the client size, as the library does: a layout that reacts to the
     // form's new size finds the children at their new places already.
+    const bool Reading = Form.HasState(csLoading);
     for (int I = 0; I < Form.ControlCount(); ++I)
-        ScaleControl(*Form.Controls(I), M, D);
+        ScaleTree(*Form.Controls(I), M, D, Reading);
     Form.SetBounds(Form.Left(), Form.Top(), MulDiv(Form.ClientWidth(), M, D),
                    MulDiv(Form.ClientHeight(), M, D));
     if (!Form.ParentFont())

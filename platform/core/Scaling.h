@@ -38,7 +38,10 @@ void ScaleControl(TControl& Control, int M, int D);
 
 // Scales Form's children, client size, font and TextHeight from Form.PixelsPerInch() to
 // NewPixelsPerInch and gives it that density. The form's place on the screen stays.
-// Nothing happens when the two agree or the form's density is not a positive one.
+// Nothing happens when the two agree or the form's density is not a positive one. While the
+// form is being read, only the controls that read brings are scaled: those it was read with
+// before keep their (scaled) bounds. An inherited control the file names is scaled whole,
+// even where the file restates only some of its properties.
 void ScaleForm(TCustomForm& Form, int NewPixelsPerInch);
 
 // What other units keep on a control and must scale with it (constraints, for one): each

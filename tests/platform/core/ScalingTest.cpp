@@ -232,3 +232,37 @@ TEST(FormScaling, AReadIntoAnExistingFormScalesOnce) {
     EXPECT_EQ(Existing.ClientWidth(), 602);
     EXPECT_EQ(Existing.PixelsPerInch(), 192);
 }
+
+// A control the form had before a read that does not name it was scaled when it was read; the
+// next read, of a file laid out at 96, leaves it where it is.
+TEST(FormScaling, AReadIntoAFormLeavesTheControlsItDoesNotBring) {
+    TScreenAt At(192);
+    TForm Existing(nullptr);
+    ReadFormIntoFromString(Existing, Form(96, "",
+                                          "  object Old: TShape\n    Left = 1\n    Top = 2\n"
+                                          "    Width = 3\n    Height = 4\n  end\n"));
+    ReadFormIntoFromString(Existing, Form(96, "",
+                                          "  object New: TShape\n    Left = 5\n    Top = 6\n"
+                                          "    Width = 7\n    Height = 8\n  end\n"));
+    EXPECT_EQ(Find(Existing, "Old").BoundsRect(), Bounds(2, 4, 6, 8));
+    EXPECT_EQ(Find(Existing, "New").BoundsRect(), Bounds(10, 12, 14, 16));
+    EXPECT_EQ(Existing.ClientWidth(), 602);
+}
+
+// A form built in code (the demo) is scaled whole: no control of it is being read.
+TEST(FormScaling, AFormBuiltInCodeScalesEveryControl) {
+    TForm F(nullptr);
+    F.SetPixelsPerInch(96);
+    F.SetClientWidth(100);
+    auto* P = new TPanel(&F);
+    P->SetBounds(10, 20, 30, 40);
+    P->SetParent(&F);
+    auto* S = new TShape(&F);
+    S->SetBounds(1, 2, 3, 4);
+    S->SetParent(P);
+    ScaleForm(F, 144);
+    EXPECT_EQ(P->BoundsRect(), Bounds(15, 30, 45, 60));
+    EXPECT_EQ(S->BoundsRect(), Bounds(2, 3, 4, 6)); // left 1.5 -> 2, right 6; top 3, bottom 9
+    EXPECT_EQ(F.ClientWidth(), 150);
+    EXPECT_EQ(F.PixelsPerInch(), 144);
+}
