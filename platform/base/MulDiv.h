@@ -7,10 +7,13 @@
 
 namespace Rtl {
 
-constexpr int MulDiv(int Number, int Numerator, int Denominator) {
+constexpr int MulDiv(int Number, int Numerator, int Denominator);
+
+// The same for a Number beyond the int range, such as the sum of two ints (|Number| below 2^33).
+constexpr int MulDiv64(std::int64_t Number, int Numerator, int Denominator) {
     if (Denominator == 0)
         return -1;
-    std::int64_t N = std::int64_t(Number) * Numerator;
+    std::int64_t N = Number * Numerator;
     std::int64_t D = Denominator;
     if (D < 0) {
         N = -N;
@@ -22,6 +25,10 @@ constexpr int MulDiv(int Number, int Numerator, int Denominator) {
     if (Q < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return int(Q);
+}
+
+constexpr int MulDiv(int Number, int Numerator, int Denominator) {
+    return MulDiv64(Number, Numerator, Denominator);
 }
 
 } // namespace Rtl

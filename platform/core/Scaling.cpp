@@ -4,6 +4,8 @@
 #include "core/Forms.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Rtl {
@@ -36,6 +38,14 @@ void AddControlScaler(TControlScaler Scaler) {
 
 namespace {
 
+// The distance from Edge (scaled already) to Far scaled, within the int range: a control at
+// the far end of the coordinates keeps a size that fits.
+int Between(int Edge, std::int64_t Far, int M, int D) {
+    const std::int64_t Size = std::int64_t(MulDiv64(Far, M, D)) - Edge;
+    return int(std::clamp<std::int64_t>(Size, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
+
 // With ReadOnly, a control that the read under way did not bring (it is not loading) keeps its
 // bounds and font: they were scaled when they were read. Its children are still visited.
 void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
@@ -49,10 +59,10 @@ void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
         const int Y = MulDiv(Control.Top(), M, D);
         const int W = Control.HasStyle(csFixedWidth)
                           ? Control.Width()
-                          : MulDiv(Control.Left() + Control.Width(), M, D) - X;
+                          : Between(X, std::int64_t(Control.Left()) + Control.Width(), M, D);
         const int H = Control.HasStyle(csFixedHeight)
                           ? Control.Height()
-                          : MulDiv(Control.Top() + Control.Height(), M, D) - Y;
+                          : Between(Y, std::int64_t(Control.Top()) + Control.Height(), M, D);
         Control.SetBounds(X, Y, W, H);
         // A font taken from the parent follows the parent's, which is scaled already or will
         // be.

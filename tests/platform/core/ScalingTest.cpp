@@ -105,6 +105,10 @@ TEST(FormScaling, ControlEdgesAndFontsRoundAsMulDivDoes) {
         {192, 96, 5, -5, 5, 5, 3, -3, 2, 3},
         {96, 192, 5, 7, 11, 1, 10, 14, 22, 2},
         {96, 96, 5, 7, 11, 1, 5, 7, 11, 1},
+        // At the far ends the edges saturate and the size is what still fits.
+        {96, 192, INT_MAX, INT_MIN, 100, 100, INT_MAX, INT_MIN, 0, 0},
+        {192, 96, INT_MAX, INT_MIN, INT_MAX, INT_MAX, 1073741824, -1073741824, 1073741823,
+         1073741823},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::to_string(C.FileDpi) + " read at " + std::to_string(C.ScreenDpi));
