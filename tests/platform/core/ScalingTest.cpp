@@ -15,6 +15,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Rtl;
 
@@ -269,4 +270,30 @@ TEST(FormScaling, AFormBuiltInCodeScalesEveryControl) {
     EXPECT_EQ(S->BoundsRect(), Bounds(2, 3, 4, 6)); // left 1.5 -> 2, right 6; top 3, bottom 9
     EXPECT_EQ(F.ClientWidth(), 150);
     EXPECT_EQ(F.PixelsPerInch(), 144);
+}
+
+namespace {
+std::vector<std::string>* ScalerLog = nullptr;
+void RecordingScaler(TControl& C, int M, int D) {
+    if (ScalerLog)
+        ScalerLog->push_back(C.Name() + " " + std::to_string(M) + "/" + std::to_string(D) + " " +
+                             std::to_string(C.Width()));
+}
+} // namespace
+
+// What other units keep on a control (constraints) is scaled through a registered scaler,
+// once for each control and the form, before the bounds change.
+TEST(FormScaling, RegisteredScalersSeeEveryControlBeforeItsBoundsChange) {
+    AddControlScaler(RecordingScaler);
+    AddControlScaler(RecordingScaler); // once is enough
+    std::vector<std::string> Log;
+    ScalerLog = &Log;
+    {
+        TScreenAt At(192);
+        auto F = Read(Form(96, "",
+                           "  object P: TPanel\n    Width = 30\n"
+                           "    object S: TShape\n      Width = 5\n    end\n  end\n"));
+    }
+    ScalerLog = nullptr;
+    EXPECT_EQ(Log, (std::vector<std::string>{"F 192/96 301", "P 192/96 30", "S 192/96 5"}));
 }
