@@ -1,6 +1,7 @@
 #include <mirage/core/Forms.h>
 
 #include <mirage/base/Exceptions.h>
+#include <mirage/core/Scaling.h>
 
 #include <algorithm>
 
@@ -79,6 +80,9 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Int(
                 "PixelsPerInch", [](const TForm& F) { return F.PixelsPerInch(); },
                 [](TForm& F, std::int64_t V) { F.SetPixelsPerInch(int(V)); })
+            .Bool(
+                "Scaled", [](const TForm& F) { return F.Scaled(); },
+                [](TForm& F, std::int64_t V) { F.SetScaled(V != 0); }, true)
             .Property(ControlProps::ShowHint())
             .Int(
                 "TextHeight", [](const TForm& F) { return F.TextHeight(); },
@@ -95,7 +99,8 @@ const TClassInfo& TForm::StaticClassInfo() {
     return Info;
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FPixelsPerInch(Screen().PixelsPerInch()) {
     EnsureSysColorListener();
     FormList().push_back(this);
     SetParentFont(false);
@@ -136,6 +141,15 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         FDirty.clear();
         InvalidateRect(ClientRect());
     }
+}
+
+void TCustomForm::Loaded() {
+    // While the form still counts as loading (inherited Loaded ends that), so that only what
+    // this read brought is scaled. The children are loading too: a label sizes itself to its
+    // text in its own Loaded, after this, with its font scaled already.
+    if (FScaled)
+        ScaleForm(*this, Screen().PixelsPerInch());
+    TWinControl::Loaded();
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {

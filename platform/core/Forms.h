@@ -24,8 +24,13 @@ public:
     void SetClientWidth(int Value) override { SetBounds(Left(), Top(), Value, Height()); }
     void SetClientHeight(int Value) override { SetBounds(Left(), Top(), Width(), Value); }
 
+    // The density the form is laid out at: the screen's for a new form, the file's for one
+    // being read, the screen's again once Loaded has scaled it (see core/Scaling.h).
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
+    // Whether a form read at another density than the screen's is scaled to it.
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool Value) { FScaled = Value; }
     int TextHeight() const { return FTextHeight; }
     void SetTextHeight(int Value) { FTextHeight = Value; }
     bool OldCreateOrder() const { return FOldCreateOrder; }
@@ -47,6 +52,8 @@ public:
     // Marks everything dirty and paints it.
     void PaintAll();
 
+    // Scales the form to the screen's density when Scaled and the densities differ.
+    void Loaded() override;
     void Invalidate() override;
     void Repaint() override;
     void Paint() override;
@@ -80,7 +87,8 @@ private:
 
     TBitmap FSurface;
     std::vector<TRect> FDirty;
-    int FPixelsPerInch = 96;
+    int FPixelsPerInch;
+    bool FScaled = true;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
     bool FKeyPreview = false;

@@ -3,6 +3,7 @@
 #include <mirage/base/Keys.h>
 #include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
+#include <mirage/core/Scaling.h>
 #include <mirage/core/Timer.h>
 #include <mirage/graphics/Text.h>
 
@@ -361,6 +362,19 @@ int TSdlBackend::Run() {
         }
     }
     return 0;
+}
+
+int TSdlBackend::DisplayPixelsPerInch() {
+    LeaveOutUnreachableWayland();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return DefaultPixelsPerInch;
+    float Vertical = 0;
+    const bool Known = SDL_GetDisplayDPI(0, nullptr, nullptr, &Vertical) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // NaN fails both comparisons.
+    if (!Known || !(Vertical >= MinPixelsPerInch - 0.5f && Vertical < MaxPixelsPerInch + 0.5f))
+        return DefaultPixelsPerInch;
+    return int(Vertical + 0.5f);
 }
 
 } // namespace Rtl

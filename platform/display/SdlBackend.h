@@ -30,6 +30,10 @@ public:
     // Ends Run after the events being handled.
     void Quit();
 
+    // The density of the first display as SDL reports it (the vertical one), rounded; 96 when
+    // there is no display or SDL gives nothing in MinPixelsPerInch..MaxPixelsPerInch.
+    static int DisplayPixelsPerInch();
+
     // Called once, after the first frame has been shown.
     std::function<void()> OnShown;
 

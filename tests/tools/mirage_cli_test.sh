@@ -70,6 +70,38 @@ printf 'jump 1 2\n' >"$WORK/bad.txt"
 check events-bad 1 "$MIRAGE" render "$SRC/examples/buttons.dfm" --events "$WORK/bad.txt" -o "$WORK/x.png"
 expect_in events-bad "$WORK/err" "bad.txt:1"
 
+# --dpi: a form laid out at 96 is scaled when it is read at another density; the PNG's own
+# header says its size. A density that is not a whole number in 24..480 is a usage error.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
+check render-dpi-96 0 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/dpi96.png" --dpi 96
+check render-dpi-192 0 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/dpi192.png" \
+  --dpi 192 --save "$WORK/dpi192.dfm"
+for Want in "dpi96.png 320x150" "dpi192.png 640x300"; do
+  read -r File Size <<<"$Want"
+  if [ "$(png_size "$WORK/$File")" != "$Size" ]; then
+    echo "FAIL render-dpi: $File is $(png_size "$WORK/$File"), wanted $Size"; FAILED=$((FAILED + 1))
+  fi
+done
+expect_in render-dpi-saved "$WORK/dpi192.dfm" "PixelsPerInch = 192"
+expect_in render-dpi-saved "$WORK/dpi192.dfm" "ClientWidth = 640"
+check render-dpi-again 0 "$MIRAGE" render "$WORK/dpi192.dfm" -o "$WORK/dpi192-again.png" --dpi 192
+check render-dpi-same 0 cmp "$WORK/dpi192.png" "$WORK/dpi192-again.png"
+check demo-dpi-192 0 "$MIRAGE" demo -o "$WORK/demo192.png" --dpi 192
+check demo-dpi-96 0 "$MIRAGE" demo -o "$WORK/demo96.png"
+Demo96="$(png_size "$WORK/demo96.png")"
+if [ "$(png_size "$WORK/demo192.png")" != "$((2 * ${Demo96%x*}))x$((2 * ${Demo96#*x}))" ]; then
+  echo "FAIL demo-dpi: $(png_size "$WORK/demo192.png") is not twice $Demo96"; FAILED=$((FAILED + 1))
+fi
+for Bad in 0 23 481 -96 abc 96.5 "" 96x; do
+  check "render-bad-dpi-$Bad" 2 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/x.png" \
+    --dpi "$Bad"
+  expect_in "render-bad-dpi-$Bad" "$WORK/err" "--dpi takes a whole number from 24 to 480"
+done
+check render-dpi-no-value 2 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/x.png" --dpi
+check show-bad-dpi 2 "$MIRAGE" show "$SRC/examples/buttons.dfm" --dpi 1000
+check show-demo-bad-dpi 2 "$MIRAGE" show --demo --dpi 0
+check demo-bad-dpi 2 "$MIRAGE" demo -o "$WORK/x.png" --dpi 12
+
 # Without a display the user hears one clear line, not what the display libraries say to
 # themselves while looking for one (libwayland complains when XDG_RUNTIME_DIR is not set).
 # Each case: an X display that is not there, and a runtime folder that is unset or not a path.

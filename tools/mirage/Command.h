@@ -58,6 +58,10 @@ private:
     int FUncaught;
 };
 
+// Sets the screen's density before a command reads or builds its form: from --dpi N (a usage
+// error unless N is a whole number in 24..480), else from the display when the command opens a
+// window (FromDisplay), else 96.
+void SetScreenDensity(const TArgs& Args, bool FromDisplay);
 int RunDemo(const std::vector<std::string>& Args);
 int RunRender(const std::vector<std::string>& Args);
 int RunConvert(const std::vector<std::string>& Args);

@@ -26,11 +26,13 @@ bool HaveDisplay() {
 } // namespace
 
 int RunDemo(const std::vector<std::string>& Raw) {
-    TArgs Args(Raw, {"-o"}, {"--window"});
+    TArgs Args(Raw, {"-o", "--dpi"}, {"--window"});
     if (!Args.Positional().empty())
         throw TUsageError("unexpected argument " + Args.Positional()[0]);
+    const bool Window = Args.Has("--window") || (!Args.Has("-o") && HaveDisplay());
+    SetScreenDensity(Args, Window);
     auto Form = BuildDemoForm();
-    if (Args.Has("--window") || (!Args.Has("-o") && HaveDisplay())) {
+    if (Window) {
         try {
             TSdlBackend Window(*Form);
             return Window.Run();

@@ -1,6 +1,8 @@
 #include "DemoForm.h"
 
 #include "Command.h"
+#include <mirage/base/MulDiv.h>
+#include <mirage/core/Scaling.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
@@ -31,20 +33,22 @@ TPoint CellOrigin(int Index) {
 }
 
 // A dark ground with one strip under each label: a white band for the caption above eight
-// colour bars, so that every mode is seen over the same colours and compared with them.
-void PaintBackground(TBitmap& B, int W, int H) {
+// colour bars, so that every mode is seen over the same colours and compared with them. Laid out
+// at 96 pixels per inch and drawn at Dpi, each edge scaled as the controls' edges are.
+void PaintBackground(TBitmap& B, int W, int H, int Dpi) {
+    auto S = [Dpi](int V) { return MulDiv(V, Dpi, DefaultPixelsPerInch); };
     B.SetSize(W, H, TColor(0x00504840));
     TCanvas& Cv = B.Canvas();
     Cv.Brush().SetStyle(TBrushStyle::bsSolid);
     for (int I = 0; I < Columns * Rows; ++I) {
         TPoint At = CellOrigin(I);
         Cv.Brush().SetColor(clWhite);
-        Cv.FillRect(Bounds(At.X, At.Y, CellWidth, BandHeight));
+        Cv.FillRect(TRect{S(At.X), S(At.Y), S(At.X + CellWidth), S(At.Y + BandHeight)});
         const int N = int(std::size(Bars));
         for (int Bar = 0; Bar < N; ++Bar) {
             int X0 = At.X + CellWidth * Bar / N, X1 = At.X + CellWidth * (Bar + 1) / N;
             Cv.Brush().SetColor(Bars[Bar]);
-            Cv.FillRect(TRect{X0, At.Y + BandHeight, X1, At.Y + StripHeight});
+            Cv.FillRect(TRect{S(X0), S(At.Y + BandHeight), S(X1), S(At.Y + StripHeight)});
         }
     }
 }
@@ -95,7 +99,7 @@ std::unique_ptr<TForm> BuildDemoForm() {
     Picture->SetName("Background");
     Picture->SetBounds(0, 0, 760, PictureHeight);
     TBitmap Back;
-    PaintBackground(Back, 760, PictureHeight);
+    PaintBackground(Back, 760, PictureHeight, DefaultPixelsPerInch);
     Picture->Picture().SetBitmap(Back);
     Picture->SetParent(Form.get());
 
@@ -188,6 +192,17 @@ std::unique_ptr<TForm> BuildDemoForm() {
                      "left uncovered); here, the buttons in their states");
     Note->SetBounds(12, 50, 736, 17);
     Note->SetParent(Panel);
+
+    // Laid out at 96 pixels per inch, then scaled to the screen as a form read from a file is;
+    // the picture is drawn again at the new size rather than stretched.
+    const int Dpi = Screen().PixelsPerInch();
+    Form->SetPixelsPerInch(DefaultPixelsPerInch);
+    ScaleForm(*Form, Dpi);
+    if (Dpi != DefaultPixelsPerInch) {
+        TBitmap ScaledBack;
+        PaintBackground(ScaledBack, Picture->Width(), Picture->Height(), Dpi);
+        Picture->Picture().SetBitmap(ScaledBack);
+    }
     return Form;
 }
 

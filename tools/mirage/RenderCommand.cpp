@@ -1,4 +1,5 @@
-// mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] [--save FORM_OUT]:
+// mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] [--save FORM_OUT]
+// [--dpi N]:
 // paints a form file into a PNG, optionally after a script of input events.
 
 #include "Command.h"
@@ -17,12 +18,13 @@ namespace MirageTool {
 using namespace Rtl;
 
 int RunRender(const std::vector<std::string>& Raw) {
-    TArgs Args(Raw, {"-o", "--events", "--save"}, {"--design", "--trace"});
+    TArgs Args(Raw, {"-o", "--events", "--save", "--dpi"}, {"--design", "--trace"});
     if (Args.Positional().size() != 1)
         throw TUsageError(Args.Positional().empty() ? "a form file is needed"
                                                     : "only one form file is taken");
     if (!Args.Has("-o"))
         throw TUsageError("-o OUT.png is needed");
+    SetScreenDensity(Args, false);
     std::unique_ptr<TCustomForm> Form;
     {
         TStep Step("reading " + Args.Positional()[0]);

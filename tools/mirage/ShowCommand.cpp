@@ -1,5 +1,5 @@
-// mirage show FORM [--watch] [--trace]: opens a form in a real window and runs it until the
-// window is closed or Escape is pressed; with --watch the window follows the file.
+// mirage show FORM [--watch] [--trace] [--dpi N]: opens a form in a real window and runs it
+// until the window is closed or Escape is pressed; with --watch the window follows the file.
 
 #include "Command.h"
 #include "DemoForm.h"
@@ -17,9 +17,10 @@ namespace MirageTool {
 using namespace Rtl;
 
 int RunShow(const std::vector<std::string>& Raw) {
-    TArgs Args(Raw, {}, {"--trace", "--demo", "--watch"});
+    TArgs Args(Raw, {"--dpi"}, {"--trace", "--demo", "--watch"});
     const auto& Files = Args.Positional();
     const bool Watching = Args.Has("--watch");
+    SetScreenDensity(Args, true);
     std::unique_ptr<TCustomForm> Form;
     std::unique_ptr<TFormWatcher> Watcher;
     if (Args.Has("--demo")) {

@@ -71,16 +71,18 @@ const std::string& TStep::Current() {
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> List = {
         {"demo", "show the demo form (in a window when there is a display, else as a PNG)",
-         "usage: mirage demo [-o OUT.png | --window]\n"
+         "usage: mirage demo [-o OUT.png | --window] [--dpi N]\n"
          "  Loads the package and builds the demo form: a picture under transparent labels, one\n"
          "  for each copy mode, and a panel of buttons in their states. With a display it opens\n"
          "  a window (Escape closes it); without one, or with -o, it writes a PNG.\n"
          "  -o OUT.png   the picture to write (default demo.png)\n"
-         "  --window     a window, or fail\n",
+         "  --window     a window, or fail\n"
+         "  --dpi N      the screen's density in pixels per inch (24..480; default: the\n"
+         "               display's in a window, else 96); the demo is laid out at 96\n",
          RunDemo},
         {"render", "paint a form file into a PNG, optionally after a script of input events",
          "usage: mirage render FORM -o OUT.png [--design] [--events SCRIPT [--trace]] "
-         "[--save FORM_OUT]\n"
+         "[--save FORM_OUT] [--dpi N]\n"
          "  Reads a text or binary form file, paints the whole form and writes its client area.\n"
          "  -o OUT.png       the picture to write\n"
          "  --design         paint as the designer shows the form (csDesigning everywhere)\n"
@@ -91,7 +93,9 @@ const std::vector<TCommand>& Commands() {
          "                   (form client pixels; a move outside the form leaves the window;\n"
          "                   wait moves the virtual clock on and fires the timers due)\n"
          "  --trace          print every fired event (\"Button1 OnClick\")\n"
-         "  --save FORM_OUT  write the form's state afterwards as a text form file\n",
+         "  --save FORM_OUT  write the form's state afterwards as a text form file\n"
+         "  --dpi N          the screen's density in pixels per inch (24..480, default 96): a\n"
+         "                   form laid out at another density is scaled when it is read\n",
          RunRender},
         {"convert", "convert a form file between the text and the binary encoding",
          "usage: mirage convert IN OUT [--text | --binary]\n"
@@ -99,15 +103,17 @@ const std::vector<TCommand>& Commands() {
          "  value is kept in order. By default into the other encoding.\n",
          RunConvert},
         {"show", "open a form in a window and run it",
-         "usage: mirage show FORM [--watch] [--trace]\n"
-         "       mirage show --demo [--trace]\n"
+         "usage: mirage show FORM [--watch] [--trace] [--dpi N]\n"
+         "       mirage show --demo [--trace] [--dpi N]\n"
          "  Reads a text or binary form file and runs it in a window (SDL2) until the window\n"
          "  is closed or Escape is pressed.\n"
          "  --watch   read the file again whenever it changes and show the new form in the\n"
          "            same window; while it does not read, the last good form stays, under a\n"
          "            red band that tells the error\n"
          "  --demo    the built-in demo form instead of a form file\n"
-         "  --trace   print one line for every event fired, e.g. \"Button1 OnClick\"\n",
+         "  --trace   print one line for every event fired, e.g. \"Button1 OnClick\"\n"
+         "  --dpi N   the screen's density in pixels per inch (24..480, default the display's):\n"
+         "            a form laid out at another density is scaled when it is read\n",
          RunShow},
         {"palette", "load a package as the design host does and show its palette",
          "usage: mirage palette [--package PATH] [--bitmaps DIR] [--unload]\n"
