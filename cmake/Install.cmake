@@ -10,34 +10,12 @@ set(MIRAGE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Mirage)
 # The host looks for the package in lib/mirage beside its bin, whatever the library directory.
 set(MIRAGE_INSTALL_PACKAGEDIR lib/mirage)
 
-# The headers an application includes, folder by folder. Every other header is the runtime's own
-# and stays out of the install; each is named below, so that a header nobody has placed stops the
-# configuration instead of being left out (or shipped) unnoticed. scripts/hello.sh compiles every
-# installed header on its own against the staged install, which catches a public header that
-# includes a private one.
-set(MIRAGE_PUBLIC_HEADERS
-  base/ByteOrder.h base/Events.h base/Exceptions.h base/FileIO.h base/Messages.h
-  base/Persistent.h base/TypInfo.h base/Unicode.h
-  core/ButtonGroups.h core/Component.h core/Control.h core/Forms.h core/GraphicControl.h
-  core/InputRouter.h core/Mouse.h core/WinControl.h
-  display/Backend.h display/EventScript.h display/HeadlessBackend.h display/SdlBackend.h
-  graphics/Bitmap.h graphics/Bmp.h graphics/Brush.h graphics/Canvas.h graphics/Colors.h
-  graphics/DeviceContext.h graphics/Font.h graphics/Pen.h graphics/Png.h graphics/RasterOp.h
-  graphics/Surface.h graphics/Text.h graphics/Types.h
-  packages/Modules.h packages/PackageInfo.h packages/Packages.h packages/Palette.h
-  packages/ResFormat.h packages/Resources.h packages/SysInit.h
-  stdctrls/Image.h stdctrls/Label.h stdctrls/Panel.h stdctrls/Picture.h stdctrls/Shape.h
-  stdctrls/SpeedButton.h
-  streaming/BinaryForm.h streaming/FormReader.h streaming/FormWriter.h streaming/ObjectTree.h
-  streaming/Streaming.h streaming/TextForm.h)
-set(MIRAGE_PRIVATE_HEADERS
-  base/TokenText.h
-  graphics/GlyphCache.h graphics/RasterKernels.h graphics/RasterKernelsImpl.h
-  graphics/ScanConvert.h
-  packages/ByteReader.h packages/ElfImage.h packages/ModuleAccess.h
-  streaming/Parser.h streaming/StreamUtil.h)
-set(MIRAGE_PUBLIC_CONTROLS_HEADERS
-  CopyMode.h MiraCtrl.h MiraSpeedBtn.h MirageButton.h MirageLabel.h)
+# The headers an application includes, folder by folder (cmake/Headers.cmake). A header in
+# neither list stops the configuration instead of being left out (or shipped) unnoticed.
+# scripts/hello.sh compiles every installed header on its own against the staged install, which
+# catches a public header that includes a private one; the test headers.private, that no file
+# outside a private header's folder includes it.
+include(cmake/Headers.cmake)
 
 file(GLOB_RECURSE MIRAGE_FOUND_HEADERS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/platform
   CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.h)
@@ -45,7 +23,8 @@ file(GLOB MIRAGE_FOUND_CONTROLS_HEADERS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/con
   CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/controls/*.h)
 set(MIRAGE_UNPLACED_HEADERS)
 foreach(Header IN LISTS MIRAGE_FOUND_HEADERS)
-  if(NOT Header IN_LIST MIRAGE_PUBLIC_HEADERS AND NOT Header IN_LIST MIRAGE_PRIVATE_HEADERS)
+  if(NOT Header IN_LIST MIRAGE_PUBLIC_HEADERS AND NOT Header IN_LIST MIRAGE_PRIVATE_HEADERS
+      AND NOT Header IN_LIST MIRAGE_RUNTIME_HEADERS)
     list(APPEND MIRAGE_UNPLACED_HEADERS platform/${Header})
   endif()
 endforeach()
@@ -56,8 +35,9 @@ foreach(Header IN LISTS MIRAGE_FOUND_CONTROLS_HEADERS)
 endforeach()
 if(MIRAGE_UNPLACED_HEADERS)
   list(JOIN MIRAGE_UNPLACED_HEADERS " " MIRAGE_UNPLACED_HEADERS)
-  message(FATAL_ERROR "cmake/Install.cmake: place ${MIRAGE_UNPLACED_HEADERS} in "
-    "MIRAGE_PUBLIC_HEADERS (installed) or MIRAGE_PRIVATE_HEADERS (the runtime's own)")
+  message(FATAL_ERROR "place ${MIRAGE_UNPLACED_HEADERS} in "
+    "cmake/Headers.cmake: MIRAGE_PUBLIC_HEADERS (installed), MIRAGE_PRIVATE_HEADERS (its folder's "
+    "own) or MIRAGE_RUNTIME_HEADERS (the runtime's own)")
 endif()
 
 foreach(Header IN LISTS MIRAGE_PUBLIC_HEADERS)
