@@ -1,7 +1,10 @@
 // Raster operations through TCanvas::CopyRect, the way controls use them (device context, clipping
 // and all), for the fifteen named copy modes with a solid brush and two rarer codes with a hatch
 // brush, at three sizes. Each case reports vs_memcpy: the time of one memcpy of the destination's
-// bytes, measured in the same run, over the time of the operation (1 = as fast as memcpy).
+// bytes over the time of the operation (1 = as fast as memcpy). The memcpy copies the source
+// bitmap's pixels onto the destination bitmap's, the very buffers the operation reads and writes,
+// so both work on memory allocated and placed alike and equally warm; batches of the two
+// alternate and the figure is the median of the batches' ratios (see BenchSupport.h).
 
 #include "BenchSupport.h"
 
@@ -11,18 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 using namespace Rtl;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
 
 struct TModeCase {
     const char* Name;
@@ -42,12 +41,16 @@ const TModeCase ModeCases[] = {
     {"0x00B8074A", 0x00B8074A, true},
 };
 
+// Batch: operations (and memcpys) timed together, so that one batch lasts some microseconds;
+// Iterations: batches of each.
 struct TSizeCase {
     int Width;
     int Height;
+    int Batch;
+    int Iterations;
 };
 
-const TSizeCase SizeCases[] = {{1920, 1080}, {256, 256}, {25, 25}};
+const TSizeCase SizeCases[] = {{1920, 1080, 1, 200}, {256, 256, 8, 1000}, {25, 25, 256, 1000}};
 
 void Randomise(TBitmap& Bitmap, std::uint32_t Seed) {
     std::mt19937 Random(Seed);
@@ -56,30 +59,6 @@ void Randomise(TBitmap& Bitmap, std::uint32_t Seed) {
         for (int X = 0; X < Bitmap.Width(); ++X)
             Row[X] = Random() & 0x00FFFFFFu;
     }
-}
-
-// Nanoseconds of one memcpy of Bytes bytes between two warm buffers, averaged over a few
-// milliseconds of copying.
-double MemcpyNanoseconds(std::size_t Bytes) {
-    std::vector<std::uint8_t> From(Bytes, 0x5A), To(Bytes, 0xA5);
-    for (int I = 0; I < 3; ++I) {
-        std::memcpy(To.data(), From.data(), Bytes);
-        benchmark::ClobberMemory();
-    }
-    const auto Budget = std::chrono::milliseconds(20);
-    std::int64_t Count = 0;
-    const auto Start = TClock::now();
-    auto Now = Start;
-    do {
-        for (int I = 0; I < 16; ++I) {
-            benchmark::DoNotOptimize(From.data());
-            std::memcpy(To.data(), From.data(), Bytes);
-            benchmark::ClobberMemory();
-        }
-        Count += 16;
-        Now = TClock::now();
-    } while (Now - Start < Budget);
-    return std::chrono::duration<double, std::nano>(Now - Start).count() / double(Count);
 }
 
 void CopyRectCase(benchmark::State& State, TModeCase Mode, TSizeCase Size) {
@@ -92,21 +71,25 @@ void CopyRectCase(benchmark::State& State, TModeCase Mode, TSizeCase Size) {
     Canvas.SetCopyMode(Mode.Mode);
     const TRect R = Bounds(0, 0, Size.Width, Size.Height);
 
-    // The baseline is taken before and after the operation's loop and averaged, so that a change
-    // in the machine's load during the case weighs on both sides alike.
+    // A bitmap's rows lie end to end, so one memcpy moves all of its pixels.
     const std::size_t Bytes = std::size_t(Size.Width) * std::size_t(Size.Height) * 4;
-    const double Before = MemcpyNanoseconds(Bytes);
+    std::uint32_t* const To = Dest.ScanLine(0);
+    const std::uint32_t* const From = Source.ScanLine(0);
 
-    const auto Start = TClock::now();
-    for (auto _ : State) {
-        Canvas.CopyRect(R, Source.Canvas(), R);
-        benchmark::ClobberMemory();
+    auto Operation = [&] { Canvas.CopyRect(R, Source.Canvas(), R); };
+    auto Baseline = [&] {
+        benchmark::DoNotOptimize(From);
+        std::memcpy(To, From, Bytes);
+    };
+    for (int I = 0; I < 3; ++I) { // both warm before the first batch is timed
+        Operation();
+        Baseline();
     }
-    const double Elapsed = std::chrono::duration<double, std::nano>(TClock::now() - Start).count();
-    const double PerOperation = Elapsed / double(State.iterations());
-    const double Baseline = (Before + MemcpyNanoseconds(Bytes)) / 2;
-    State.counters["vs_memcpy"] = Baseline / PerOperation;
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * Size.Width * Size.Height * 4);
+    const Bench::TPaired T = Bench::RunPaired(State, Size.Batch, Operation, Baseline);
+    State.counters["vs_memcpy"] = T.Ratio > 0 ? 1 / T.Ratio : 0;
+    State.counters["op_ns"] = T.Operation;
+    State.counters["memcpy_ns"] = T.Baseline;
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Bytes));
 }
 
 } // namespace
@@ -117,7 +100,8 @@ int main(int argc, char** argv) {
             const std::string Name = std::string("CopyRect/") + Mode.Name + "/" +
                                      std::to_string(Size.Width) + "x" + std::to_string(Size.Height);
             benchmark::RegisterBenchmark(Name.c_str(), CopyRectCase, Mode, Size)
-                ->UseRealTime()
+                ->UseManualTime()
+                ->Iterations(Size.Iterations)
                 ->Unit(benchmark::kMicrosecond);
         }
     return Bench::RunRegistered(argc, argv);

@@ -1,6 +1,5 @@
 #include "controls/MirageButton.h"
 
-#include "core/Mouse.h"
 #include "core/WinControl.h"
 #include "graphics/Text.h"
 #include "stdctrls/Label.h"
@@ -38,6 +37,11 @@ TPoint CaptionPosition(int Width, int Height, int FontHeight, int Length, bool P
     return {Left, Top};
 }
 
+static_assert(int(ButtonState::Up) == int(TButtonState::bsUp) &&
+              int(ButtonState::Disabled) == int(TButtonState::bsDisabled) &&
+              int(ButtonState::Pressed) == int(TButtonState::bsDown) &&
+              int(ButtonState::Exclusive) == int(TButtonState::bsExclusive));
+
 const TEnumInfo& ButtonStateEnum() {
     static const TEnumInfo E{"ButtonState", {"Up", "Disabled", "Pressed", "Exclusive"}};
     return E;
@@ -50,33 +54,33 @@ const TClassInfo& TMirageButton::StaticClassInfo() {
             .Unit("MiraCtrl")
             .Factory()
             .Bool(
-                "AllowAllUp", [](const B& X) { return X.FAllowAllUp; },
+                "AllowAllUp", [](const B& X) { return X.FModel.AllowAllUp(); },
                 [](B& X, std::int64_t V) { X.SetAllowAllUp(V != 0); }, false)
             .ReadsField()
             .Int(
-                "GroupIndex", [](const B& X) { return X.FGroupIndex; },
+                "GroupIndex", [](const B& X) { return X.FModel.GroupIndex(); },
                 [](B& X, std::int64_t V) { X.SetGroupIndex(int(V)); }, 0)
             .ReadsField()
             .Bool(
-                "Down", [](const B& X) { return X.FDown; },
+                "Down", [](const B& X) { return X.FModel.Down(); },
                 [](B& X, std::int64_t V) { X.SetDown(V != 0); }, false)
             .ReadsField()
             .Property(ControlProps::Caption())
             .Property(ControlProps::Enabled())
             .Bool(
-                "Flat", [](const B& X) { return X.FFlat; },
+                "Flat", [](const B& X) { return X.FModel.Flat(); },
                 [](B& X, std::int64_t V) { X.SetFlat(V != 0); }, false)
             .ReadsField()
             .Property(ControlProps::Font())
             .Int(
-                "Margin", [](const B& X) { return X.FMargin; },
+                "Margin", [](const B& X) { return X.FModel.Margin(); },
                 [](B& X, std::int64_t V) { X.SetMargin(int(V)); }, -1)
             .ReadsField()
             .Property(ControlProps::ParentFont())
             .Property(ControlProps::ParentShowHint())
             .Property(ControlProps::ShowHint())
             .Int(
-                "Spacing", [](const B& X) { return X.FSpacing; },
+                "Spacing", [](const B& X) { return X.FModel.Spacing(); },
                 [](B& X, std::int64_t V) { X.SetSpacing(int(V)); }, 4)
             .ReadsField()
             .Property(ControlProps::Visible())
@@ -103,13 +107,24 @@ const TClassInfo& TMirageButton::StaticClassInfo() {
     return Info;
 }
 
-TMirageButton::TMirageButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+// Where this button's rules part from the runtime's speed button's (one line each).
+constexpr TButtonRules MirageButtonRules{
+    // A grouped release outside shows Exclusive when down, and otherwise keeps its last look.
+    .RaiseOnReleaseOutside = false,
+    // Without a press only the enter and leave messages move the hot look.
+    .TrackOnMove = false,
+    // The accelerator asks for Enabled only; Visible and the parent's Showing are not looked at.
+    .AccelNeedsShowing = false,
+};
+
+TMirageButton::TMirageButton(TComponent* AOwner)
+    : TGraphicControl(AOwner),
+      FModel(*this, ButtonKindOf<TMirageButton, &TMirageButton::FModel>(), MirageButtonRules) {
     SetBounds(0, 0, 25, 25);
     SetControlStyle(csCaptureMouse | csDoubleClicks);
     SetParentFont(true);
-    // Straight into the fields: construction paints nothing and sends nothing.
-    FSpacing = 4;
-    FMargin = -1;
+    // Straight into the fields: construction paints nothing and sends nothing (the model starts
+    // with Spacing 4 and Margin -1).
     FColorBtn = 0x0000FF00;
     FMirageMode = TMirageCopyMode::SrcAnd;
     FRopCode = 0x008800C6;
@@ -124,60 +139,27 @@ void TMirageButton::Loaded() {
 // Setters.
 
 void TMirageButton::SetGroupIndex(int Value) {
-    if (Value == FGroupIndex)
-        return;
-    FGroupIndex = Value;
-    UpdateExclusive();
+    FModel.SetGroupIndex(Value);
 }
 
 void TMirageButton::SetAllowAllUp(bool Value) {
-    if (Value == FAllowAllUp)
-        return;
-    FAllowAllUp = Value;
-    UpdateExclusive();
+    FModel.SetAllowAllUp(Value);
 }
 
-// A down member of a group that does not allow all up is never raised here; only another member
-// going down raises it.
 void TMirageButton::SetDown(bool Value) {
-    if (FGroupIndex == 0)
-        Value = false;
-    if (Value == FDown)
-        return;
-    if (FDown && !FAllowAllUp)
-        return;
-    FDown = Value;
-    if (Value) {
-        // Pressed: the release that led here repaints. Disabled: the next paint decides.
-        if (FState == ButtonState::Up)
-            Invalidate();
-        FState = ButtonState::Exclusive;
-        UpdateExclusive();
-    } else {
-        FState = ButtonState::Up;
-        Repaint();
-    }
+    FModel.SetDown(Value);
 }
 
 void TMirageButton::SetFlat(bool Value) {
-    if (Value == FFlat)
-        return;
-    FFlat = Value;
-    Invalidate();
+    FModel.SetFlat(Value);
 }
 
 void TMirageButton::SetMargin(int Value) {
-    if (Value == FMargin || Value < -1)
-        return;
-    FMargin = Value;
-    Invalidate();
+    FModel.SetMargin(Value);
 }
 
 void TMirageButton::SetSpacing(int Value) {
-    if (Value == FSpacing)
-        return;
-    FSpacing = Value;
-    Invalidate();
+    FModel.SetSpacing(Value);
 }
 
 void TMirageButton::SetColorBtn(TColor Value) {
@@ -194,57 +176,25 @@ void TMirageButton::SetMirageMode(TMirageCopyMode Value) {
 // The group protocol.
 
 void TMirageButton::UpdateExclusive() {
-    if (FGroupIndex == 0 || !Parent())
-        return;
-    // While the parent is read, through its index of the groups (the same members change).
-    if (TButtonGroups<TMirageButton>::Announce(*this))
-        return;
-    TMessage M;
-    M.Msg = CM_BUTTONPRESSED;
-    M.WParam = FGroupIndex;
-    M.LParam = reinterpret_cast<std::intptr_t>(static_cast<TComponent*>(this));
-    M.Result = 0;
-    Parent()->Broadcast(M);
+    FModel.UpdateExclusive();
 }
 
 void TMirageButton::CMButtonPressed(TMessage& Message) {
-    if (Message.WParam != FGroupIndex)
-        return;
-    // Only a live TMirageButton counts as a sender; anything else in LParam is ignored.
-    auto* Sender = dynamic_cast<TMirageButton*>(FindLiveComponent(Message.LParam));
-    if (!Sender || Sender == this)
-        return;
-    TButtonGroups<TMirageButton>::Forget(Parent());
-    ButtonPressedBy(*Sender);
-}
-
-void TMirageButton::ButtonPressedBy(TMirageButton& Sender) {
-    if (Sender.FDown && FDown) {
-        FDown = false;
-        FState = ButtonState::Up;
-        Invalidate();
-    }
-    FAllowAllUp = Sender.FAllowAllUp;
+    FModel.ButtonPressed(Message);
 }
 
 // Painting.
 
 void TMirageButton::Paint() {
     // 1. State follows Enabled.
-    if (!Enabled()) {
-        FState = ButtonState::Disabled;
-        FTracking = false;
-    } else if (FState == ButtonState::Disabled) {
-        FState = FDown && FGroupIndex != 0 ? ButtonState::Exclusive : ButtonState::Up;
-    }
+    FModel.FollowEnabled();
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
 
     // 2. The edge: always for a non-flat button; a flat one only when it looks pressed, is hot
     // or sits in the designer.
-    bool PressedLook = FState == ButtonState::Pressed || FState == ButtonState::Exclusive;
-    bool Hot = FMouseInside && FState != ButtonState::Disabled;
-    if (!FFlat || PressedLook || Hot || HasState(csDesigning)) {
+    const bool PressedLook = FModel.LooksPressed();
+    if (!Flat() || FModel.ShowsFlatEdge()) {
         TRect Edge{0, 0, Width(), Height()};
         DrawEdge(C.Handle(), Edge, PressedLook ? SunkenEdge : RaisedEdge, BF_RECT);
     }
@@ -260,73 +210,18 @@ void TMirageButton::Paint() {
     });
 }
 
-// Input.
-
-bool TMirageButton::Inside(int X, int Y) const {
-    return X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
-}
+// Input: the model's.
 
 void TMirageButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (!Alive || Button != TMouseButton::mbLeft || !Enabled())
-        return;
-    if (!FDown) {
-        FState = ButtonState::Pressed;
-        Invalidate();
-    }
-    FTracking = true;
+    FModel.MouseDown(Button, Shift, X, Y);
 }
 
-// While a press lasts:
-//   pointer inside: Pressed (Exclusive when Down) | outside: Up (Exclusive when Down)
 void TMirageButton::MouseMove(TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseMove(Shift, X, Y);
-    if (!Alive || !FTracking)
-        return;
-    ButtonState NewState = FDown ? ButtonState::Exclusive : ButtonState::Up;
-    if (Inside(X, Y))
-        NewState = FDown ? ButtonState::Exclusive : ButtonState::Pressed;
-    if (NewState != FState) {
-        FState = NewState;
-        Invalidate();
-    }
+    FModel.MouseMove(Shift, X, Y);
 }
 
-// The release of any mouse button ends a press the left one began:
-//   push button: Up, Click if inside | grouped, inside: toggles Down, Click | outside: no Click
 void TMirageButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!Alive || !FTracking)
-        return;
-    FTracking = false;
-    bool ReleasedInside = Inside(X, Y);
-    if (FGroupIndex == 0) {
-        FState = ButtonState::Up;
-        FMouseInside = false;
-        if (ReleasedInside)
-            Invalidate();
-    } else if (ReleasedInside) {
-        SetDown(!FDown);
-        if (!Alive)
-            return;
-        if (FDown)
-            Repaint();
-    } else {
-        if (FDown)
-            FState = ButtonState::Exclusive;
-        Repaint();
-    }
-    if (!Alive)
-        return;
-    if (ReleasedInside) {
-        Click();
-        if (!Alive)
-            return;
-    }
-    UpdateTracking();
+    FModel.MouseUp(Button, Shift, X, Y);
 }
 
 void TMirageButton::Click() {
@@ -334,27 +229,16 @@ void TMirageButton::Click() {
 }
 
 void TMirageButton::WMLButtonDblClk(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TMirageButton, Message);
-    if (Alive && FDown)
-        DblClick();
+    FModel.LButtonDblClk(Message);
 }
 
 void TMirageButton::CMDialogChar(TMessage& Message) {
-    const std::string Text = Caption();
-    if (IsAccel(AsDialogChar(Message).CharCode, Text) && Enabled()) {
-        Click();
-        Message.Result = 1;
-        return;
-    }
-    DefaultHandler(Message);
+    if (!FModel.DialogChar(Message))
+        DefaultHandler(Message); // an unclaimed character goes to the default handling
 }
 
 void TMirageButton::CMEnabledChanged(TMessage&) {
-    TFreeTracker Alive(this);
-    UpdateTracking();
-    if (Alive)
-        Repaint();
+    FModel.EnabledChanged();
 }
 
 void TMirageButton::CMFontChanged(TMessage&) {
@@ -368,40 +252,15 @@ void TMirageButton::CMSysColorChange(TMessage&) {
 }
 
 void TMirageButton::CMMouseEnter(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TMirageButton, Message);
-    if (!Alive)
-        return;
-    if (FFlat && !FMouseInside && Enabled()) {
-        FMouseInside = true;
-        Repaint();
-    }
+    FModel.MouseEnter(Message);
 }
 
 void TMirageButton::CMMouseLeave(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TMirageButton, Message);
-    if (!Alive)
-        return;
-    if (FFlat && FMouseInside && Enabled() && !FTracking) {
-        FMouseInside = false;
-        Invalidate();
-    }
+    FModel.MouseLeave(Message);
 }
 
-// The flag is first set to the opposite of the truth, so the message sent next always finds it
-// in the state that makes its handler act.
 void TMirageButton::UpdateTracking() {
-    if (!FFlat || !Enabled())
-        return;
-    TPoint P;
-    GetCursorPos(P);
-    bool Over = FindDragTarget(P, true) == this;
-    FMouseInside = !Over;
-    if (!Over)
-        Perform(CM_MOUSELEAVE, 0, 0);
-    else
-        Perform(CM_MOUSEENTER, 0, 0);
+    FModel.UpdateTracking();
 }
 
 } // namespace MiraCtrl

@@ -5,13 +5,14 @@
 // ColorBtn, which is combined with what lies beneath it through its copy mode.
 
 #include "controls/CopyMode.h"
-#include "core/ButtonGroups.h"
 #include "core/GraphicControl.h"
+#include "stdctrls/ButtonModel.h"
 
 #include <cstdint>
 
 namespace MiraCtrl {
 
+// The model's visual state under this button's names (Pressed is the model's bsDown).
 enum class ButtonState : std::uint8_t { Up, Disabled, Pressed, Exclusive };
 const Rtl::TEnumInfo& ButtonStateEnum();
 
@@ -24,17 +25,17 @@ public:
     void Loaded() override;
     void Paint() override;
 
-    int GroupIndex() const { return FGroupIndex; }
+    int GroupIndex() const { return FModel.GroupIndex(); }
     void SetGroupIndex(int Value);
-    bool Down() const { return FDown; }
+    bool Down() const { return FModel.Down(); }
     void SetDown(bool Value);
-    bool AllowAllUp() const { return FAllowAllUp; }
+    bool AllowAllUp() const { return FModel.AllowAllUp(); }
     void SetAllowAllUp(bool Value);
-    int Spacing() const { return FSpacing; }
+    int Spacing() const { return FModel.Spacing(); }
     void SetSpacing(int Value);
-    int Margin() const { return FMargin; }
+    int Margin() const { return FModel.Margin(); }
     void SetMargin(int Value);
-    bool Flat() const { return FFlat; }
+    bool Flat() const { return FModel.Flat(); }
     void SetFlat(bool Value);
     Rtl::TColor ColorBtn() const { return FColorBtn; }
     void SetColorBtn(Rtl::TColor Value);
@@ -42,9 +43,9 @@ public:
     void SetMirageMode(TMirageCopyMode Value);
     std::uint32_t RopCode() const { return FRopCode; }
 
-    ButtonState State() const { return FState; }
-    bool Tracking() const { return FTracking; }
-    bool MouseInside() const { return FMouseInside; }
+    ButtonState State() const { return ButtonState(FModel.State()); }
+    bool Tracking() const { return FModel.Tracking(); }
+    bool MouseInside() const { return FModel.MouseInside(); }
 
     // Announces this button to the other members of its group (CM_BUTTONPRESSED through the
     // parent's Broadcast). Does nothing without a group or a parent.
@@ -69,25 +70,11 @@ protected:
     void CMMouseLeave(Rtl::TMessage& Message);
 
 private:
-    friend class Rtl::TButtonGroups<TMirageButton>;
-    // What CM_BUTTONPRESSED from Sender, a member of this button's group, does to it.
-    void ButtonPressedBy(TMirageButton& Sender);
-    // The inside test of the pointer, relative to the button: the row just below it counts as
-    // inside, the column just right of it does not.
-    bool Inside(int X, int Y) const;
-
-    int FGroupIndex = 0;
-    bool FDown = false;
-    bool FTracking = false;
-    bool FAllowAllUp = false;
-    int FSpacing = 0;
-    int FMargin = 0;
-    bool FFlat = false;
-    bool FMouseInside = false;
+    // The group, the press, the state and hot-tracking.
+    Rtl::TButtonModel FModel;
     Rtl::TColor FColorBtn = 0;
     std::uint32_t FRopCode = 0;
     TMirageCopyMode FMirageMode = TMirageCopyMode::Blackness;
-    ButtonState FState = ButtonState::Up;
 };
 
 // Where Paint writes the caption: from the font height and the caption's length alone, with

@@ -60,12 +60,12 @@ public:
 
     TPixelPool() { FFree.reserve(Capacity); }
     ~TPixelPool() {
-        for (std::vector<std::uint32_t>& B : FFree)
+        for (TPixelBuffer& B : FFree)
             Unpoison(B);
     }
 
     // The smallest kept buffer that holds Count pixels, else an empty vector.
-    std::vector<std::uint32_t> Take(std::size_t Count) {
+    TPixelBuffer Take(std::size_t Count) {
         std::size_t Best = FFree.size();
         for (std::size_t I = 0; I < FFree.size(); ++I)
             if (FFree[I].capacity() >= Count &&
@@ -73,14 +73,14 @@ public:
                 Best = I;
         if (Best == FFree.size())
             return {};
-        std::vector<std::uint32_t> B = std::move(FFree[Best]);
+        TPixelBuffer B = std::move(FFree[Best]);
         FFree[Best] = std::move(FFree.back());
         FFree.pop_back();
         Unpoison(B);
         return B;
     }
 
-    void Give(std::vector<std::uint32_t>&& Pixels) {
+    void Give(TPixelBuffer&& Pixels) {
         if (Pixels.capacity() == 0 || Pixels.capacity() > LargestBuffer || FFree.size() == Capacity)
             return; // freed by the caller's vector
         Pixels.clear();
@@ -89,18 +89,18 @@ public:
     }
 
 private:
-    static void Poison([[maybe_unused]] const std::vector<std::uint32_t>& B) {
+    static void Poison([[maybe_unused]] const TPixelBuffer& B) {
 #ifdef MIRAGE_ASAN
         ASAN_POISON_MEMORY_REGION(B.data(), B.capacity() * sizeof(std::uint32_t));
 #endif
     }
-    static void Unpoison([[maybe_unused]] const std::vector<std::uint32_t>& B) {
+    static void Unpoison([[maybe_unused]] const TPixelBuffer& B) {
 #ifdef MIRAGE_ASAN
         ASAN_UNPOISON_MEMORY_REGION(B.data(), B.capacity() * sizeof(std::uint32_t));
 #endif
     }
 
-    std::vector<std::vector<std::uint32_t>> FFree;
+    std::vector<TPixelBuffer> FFree;
 };
 
 // The calling thread's pool; none once the thread's own objects are being destroyed (a static
@@ -124,15 +124,15 @@ TPixelPool* Pool() {
     return ThreadPool;
 }
 
-void ReleasePixels(std::vector<std::uint32_t>&& Pixels) {
+void ReleasePixels(TPixelBuffer&& Pixels) {
     if (TPixelPool* P = Pool())
         P->Give(std::move(Pixels));
 }
 
-std::vector<std::uint32_t> AllocatePixels(int Width, int Height, std::uint32_t Fill) {
+TPixelBuffer AllocatePixels(int Width, int Height, std::uint32_t Fill) {
     const std::size_t Count = CheckedPixelCount(Width, Height);
     try {
-        std::vector<std::uint32_t> Pixels;
+        TPixelBuffer Pixels;
         if (TPixelPool* P = Pool(); P && Count > 0 && Count <= TPixelPool::LargestBuffer)
             Pixels = P->Take(Count);
         Pixels.assign(Count, Fill);
@@ -170,8 +170,8 @@ TBitmap::~TBitmap() {
     ReleasePixels(std::move(FPixels));
 }
 
-void TBitmap::Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height) {
-    std::vector<std::uint32_t> Old = std::move(FPixels);
+void TBitmap::Adopt(TPixelBuffer&& Pixels, int Width, int Height) {
+    TPixelBuffer Old = std::move(FPixels);
     FPixels = std::move(Pixels);
     FSurface.Bits = FPixels.empty() ? nullptr : FPixels.data();
     FSurface.Width = Width;
@@ -196,7 +196,7 @@ void TBitmap::CheckSize(int Width, int Height) {
 void TBitmap::SetSize(int Width, int Height, TColor Fill) {
     if (Width == FSurface.Width && Height == FSurface.Height && Width >= 0 && Height >= 0)
         return;
-    std::vector<std::uint32_t> Pixels = AllocatePixels(Width, Height, ColorToPixel(Fill));
+    TPixelBuffer Pixels = AllocatePixels(Width, Height, ColorToPixel(Fill));
     // What the old picture and the new size share is kept, as the library's bitmap keeps it.
     const int KeepW = std::min(Width, FSurface.Width), KeepH = std::min(Height, FSurface.Height);
     if (KeepW > 0 && KeepH > 0 && !FSurface.IsEmpty())
@@ -211,7 +211,7 @@ void TBitmap::CopyFrom(const TSurface& Source) {
         Source.Height == Height() && Source.Stride == FSurface.Stride)
         return;
     const int W = std::max(Source.Width, 0), H = std::max(Source.Height, 0);
-    std::vector<std::uint32_t> Pixels = AllocatePixels(W, H, WhitePixel);
+    TPixelBuffer Pixels = AllocatePixels(W, H, WhitePixel);
     if (!Source.IsEmpty())
         for (int Y = 0; Y < H; ++Y)
             std::memcpy(Pixels.data() + std::size_t(Y) * std::size_t(W), Source.Row(Y),
@@ -245,13 +245,15 @@ void TBitmap::SaveToFile(const std::string& FileName) const {
 void TBitmap::LoadFromFile(const std::string& FileName) {
     TPngImage Image = ReadPng(FileName);
     CheckedPixelCount(Image.Width, Image.Height);
-    Adopt(std::move(Image.Pixels), Image.Width, Image.Height);
+    // Into pixels of the bitmap's own alignment.
+    CopyFrom({Image.Pixels.data(), Image.Width, Image.Height, Image.Width});
 }
 
 void TBitmap::LoadFromPngBytes(const std::uint8_t* Data, std::size_t Size) {
     TPngImage Image = DecodePng(Data, Size);
     CheckedPixelCount(Image.Width, Image.Height);
-    Adopt(std::move(Image.Pixels), Image.Width, Image.Height);
+    // Into pixels of the bitmap's own alignment.
+    CopyFrom({Image.Pixels.data(), Image.Width, Image.Height, Image.Width});
 }
 
 std::vector<std::uint8_t> TBitmap::SaveToPngBytes() const {

@@ -9,10 +9,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace Rtl {
+
+// The allocator of a bitmap's pixels: every buffer starts on a page boundary. Vector loads and
+// stores then never straddle a cache line, and two bitmaps' pixels lie alike within their pages,
+// so reading one while writing the other never stalls on a store to an address that matches a
+// load's in its low twelve bits (which buffers a few bytes apart modulo a page do all the time).
+template <class T> struct TPixelAllocator {
+    using value_type = T;
+    static constexpr std::size_t Alignment = 4096;
+
+    TPixelAllocator() = default;
+    template <class U> TPixelAllocator(const TPixelAllocator<U>&) {}
+
+    T* allocate(std::size_t Count) {
+        return static_cast<T*>(::operator new(Count * sizeof(T), std::align_val_t(Alignment)));
+    }
+    void deallocate(T* P, std::size_t) { ::operator delete(P, std::align_val_t(Alignment)); }
+
+    template <class U> bool operator==(const TPixelAllocator<U>&) const { return true; }
+};
+
+using TPixelBuffer = std::vector<std::uint32_t, TPixelAllocator<std::uint32_t>>;
 
 class TGraphic : public TPersistent {
 public:
@@ -77,10 +99,10 @@ public:
     void SetTransparentColor(TColor Value) { FTransparentColor = Value; }
 
 private:
-    void Adopt(std::vector<std::uint32_t>&& Pixels, int Width, int Height);
+    void Adopt(TPixelBuffer&& Pixels, int Width, int Height);
 
     TColor FTransparentColor = 0x20000000; // clDefault
-    std::vector<std::uint32_t> FPixels;
+    TPixelBuffer FPixels;
     TSurface FSurface;
     TCanvas FCanvas;
 };

@@ -850,13 +850,17 @@ void TCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic) {
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
     if (!Attached())
         return;
-    HDC DC = Handle();
+    // A blit reads the destination's brush and the source's pixels only, so neither the pen nor
+    // the text colour is selected for it, and nothing of the source's.
+    if (!SameBrushState(BrushStateOf(FBrush), FDC.Brush))
+        SyncBrush();
+    HDC DC = &FDC;
     const std::uint32_t Rop = std::uint32_t(FCopyMode);
     if ((RopNeedsSource(Rop) && !Source.Attached()) ||
         !ExtentFits(Dest.Left, Dest.Top, Dest.Right, Dest.Bottom) ||
         !ExtentFits(SourceRect.Left, SourceRect.Top, SourceRect.Right, SourceRect.Bottom))
         return;
-    HDC Src = Source.Attached() ? Source.Handle() : nullptr;
+    HDC Src = Source.Attached() ? &Source.FDC : nullptr;
     if (Dest.Width() == SourceRect.Width() && Dest.Height() == SourceRect.Height())
         BitBlt(DC, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Src, SourceRect.Left,
                SourceRect.Top, Rop);

@@ -9,10 +9,11 @@ namespace Rtl::RasterKernels {
 
 // A rectangle of pixels to combine. Row r of the job is Dst + r * DstStride (and the same for
 // Src); strides may be negative, which is how the engine walks a rectangle bottom-up. The pattern
-// is given as rows of 8 pixels: row r of the job uses Pattern + 8 * (r & PatternRowMask), and its
-// pixel i uses entry (i & 7) of that row, so the rows must already be rotated to the first column
-// of the job. Mask has the same layout (all ones where the pattern writes) and is read by the
-// masked kernels only.
+// is a tile of 8 x 8 bits: row r of the job takes byte r & 7 of PatternBits (the low byte for
+// r & 7 = 0), whose bit i is for the job's columns i, i + 8, ... (so the rows must already be
+// turned to the first column of the job). The pattern pixel is PatternFore where the bit is set and
+// PatternBack where it is clear; a solid pattern has both the same. The masked kernels write only
+// where the bit is set.
 struct TRopJob {
     std::uint32_t* Dst = nullptr;
     std::ptrdiff_t DstStride = 0;
@@ -20,9 +21,9 @@ struct TRopJob {
     std::ptrdiff_t SrcStride = 0;
     std::ptrdiff_t Width = 0;
     int Height = 0;
-    const std::uint32_t* Pattern = nullptr;
-    const std::uint32_t* Mask = nullptr;
-    int PatternRowMask = 0; // 0 (one row for every row) or 7 (eight rows)
+    std::uint32_t PatternFore = 0;
+    std::uint32_t PatternBack = 0;
+    std::uint64_t PatternBits = 0;
 };
 
 using TRopKernel = void (*)(const TRopJob&);

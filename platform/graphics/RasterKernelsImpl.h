@@ -148,68 +148,151 @@ template <unsigned Truth, class V> inline __attribute__((always_inline)) V Evalu
         return Binary<F0>(A, B) ^ (X & Binary<F0 ^ F1>(A, B));
 }
 
-// Eight pixels: one AVX2 vector or two SSE2 vectors, so a pattern row is loaded once per row.
+// Eight pixels: one AVX2 vector or two SSE2 vectors, so a pattern row is made once per row.
 template <unsigned Truth, bool Masked, class V> struct TChunk {
     static constexpr int Lanes = TLanes<V>::Count;
     static constexpr int Parts = 8 / Lanes;
-    static constexpr std::uint32_t Rop = Truth << 16;
     static constexpr bool NeedS = ((Truth >> 2) & 0x33) != (Truth & 0x33);
     static constexpr bool NeedD = Masked || ((Truth >> 1) & 0x55) != (Truth & 0x55);
 
     V Pat[Parts];
     V Mask[Parts];
 
-    inline __attribute__((always_inline)) void LoadRow(const std::uint32_t* PatRow,
-                                                       const std::uint32_t* MaskRow) {
+    // The pattern of a row from its eight tile bits: lane i of the chunk takes bit i.
+    inline __attribute__((always_inline)) void LoadRow(std::uint32_t Bits, std::uint32_t Back,
+                                                       std::uint32_t Diff) {
         for (int K = 0; K < Parts; ++K) {
-            Pat[K] = Load<V>(PatRow + K * Lanes);
-            if constexpr (Masked)
-                Mask[K] = Load<V>(MaskRow + K * Lanes);
+            V LaneBit;
+            for (int I = 0; I < Lanes; ++I)
+                LaneBit[I] = 1u << (K * Lanes + I);
+            const V On = (V)(((V{} + Bits) & LaneBit) == LaneBit);
+            // Where a masked kernel writes, the pattern is the foreground.
+            if constexpr (Masked) {
+                Pat[K] = V{} + (Back ^ Diff);
+                Mask[K] = On;
+            } else {
+                Pat[K] = (V{} + Back) ^ ((V{} + Diff) & On);
+            }
         }
     }
 
-    inline __attribute__((always_inline)) void Run(std::uint32_t* D, const std::uint32_t* S) const {
+    // The results for eight pixels, without storing them.
+    struct TResult {
+        V Part[Parts];
+    };
+    inline __attribute__((always_inline)) TResult Combine(const std::uint32_t* D,
+                                                          const std::uint32_t* S) const {
+        TResult Out;
         for (int K = 0; K < Parts; ++K) {
             const V SV = NeedS ? Load<V>(S + K * Lanes) : V{};
             const V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
             V R = Evaluate<Truth, V>(Pat[K], SV, DV);
             if constexpr (Masked)
                 R = DV ^ ((R ^ DV) & Mask[K]);
-            Store<V>(D + K * Lanes, R);
+            Out.Part[K] = R;
         }
+        return Out;
+    }
+    static inline __attribute__((always_inline)) void Put(std::uint32_t* D, const TResult& R) {
+        for (int K = 0; K < Parts; ++K)
+            Store<V>(D + K * Lanes, R.Part[K]);
+    }
+    inline __attribute__((always_inline)) void Run(std::uint32_t* D, const std::uint32_t* S) const {
+        Put(D, Combine(D, S));
     }
 };
+
+// The tile row Bits turned right by Shift columns (bit i becomes the bit of column i + Shift).
+inline __attribute__((always_inline)) std::uint32_t TurnRow(std::uint32_t Bits, int Shift) {
+    return ((Bits | Bits << 8) >> Shift) & 0xFFu;
+}
 
 template <unsigned Truth, bool Masked, class V>
 inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRopJob& Ref) {
     using TC = TChunk<Truth, Masked, V>;
-    const Rtl::RasterKernels::TRopJob Job = Ref; // locals: stores to pixels cannot touch them
-    const std::ptrdiff_t Width = Job.Width;
-    for (int Row = 0; Row < Job.Height; ++Row) {
-        std::uint32_t* D = Job.Dst + Row * Job.DstStride;
-        const std::uint32_t* S = TC::NeedS ? Job.Src + Row * Job.SrcStride : nullptr;
-        const int PatOffset = (Row & Job.PatternRowMask) * 8;
-        const std::uint32_t* PatRow = Job.Pattern + PatOffset;
-        const std::uint32_t* MaskRow = Masked ? Job.Mask + PatOffset : nullptr;
-        TC Chunk;
-        Chunk.LoadRow(PatRow, MaskRow);
-        std::ptrdiff_t X = 0;
-        for (; X + 16 <= Width; X += 16) {
-            Chunk.Run(D + X, TC::NeedS ? S + X : nullptr);
-            Chunk.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+    // Locals, field by field: stores to pixels cannot touch them, and each is read as it was
+    // written (a wider read of narrower stores waits for them to reach the cache).
+    const std::ptrdiff_t Width = Ref.Width;
+    const int Height = Ref.Height;
+    std::uint32_t* const Dst = Ref.Dst;
+    const std::ptrdiff_t DstStride = Ref.DstStride;
+    const std::uint32_t* const Src = Ref.Src;
+    const std::ptrdiff_t SrcStride = Ref.SrcStride;
+    const std::uint64_t PatternBits = Ref.PatternBits;
+    const std::uint32_t Back = Ref.PatternBack, Diff = Ref.PatternFore ^ Ref.PatternBack;
+    auto RowBits = [PatternBits](int Row) {
+        return std::uint32_t(PatternBits >> (8 * (Row & 7))) & 0xFFu;
+    };
+    // Rows narrower than a chunk go pixel by pixel. Wider ones end with a chunk on their last
+    // eight pixels, which may overlap the chunk before: it is combined before that one is stored,
+    // so every pixel is combined with its destination as it was.
+    const bool Narrow = Width < 8;
+    const bool Tail = !Narrow && (Width & 7) != 0;
+    const std::ptrdiff_t TailX = Width - 8;
+    // The chunks of the tile's rows, made once: at the start of a row and at its tail.
+    const int TileRows = Height < 8 ? Height : 8;
+    TC Heads[8], Tails[8];
+    for (int K = 0; K < TileRows; ++K) {
+        Heads[K].LoadRow(RowBits(K), Back, Diff);
+        if (Tail)
+            Tails[K].LoadRow(TurnRow(RowBits(K), int(TailX & 7)), Back, Diff);
+    }
+    if (Narrow) {
+        for (int Row = 0; Row < Height; ++Row) {
+            std::uint32_t* D = Dst + Row * DstStride;
+            const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
+            const std::uint32_t Bits = RowBits(Row);
+            for (std::ptrdiff_t X = 0; X < Width; ++X) {
+                const std::uint32_t SV = TC::NeedS ? S[X] : 0;
+                const std::uint32_t DV = D[X];
+                const std::uint32_t On = 0u - ((Bits >> X) & 1u);
+                std::uint32_t R = Evaluate<Truth, std::uint32_t>(Back ^ (Diff & On), SV, DV);
+                if constexpr (Masked)
+                    R = DV ^ ((R ^ DV) & On);
+                D[X] = R;
+            }
         }
-        if (X + 8 <= Width) {
-            Chunk.Run(D + X, TC::NeedS ? S + X : nullptr);
-            X += 8;
+        return;
+    }
+    // Rows of a control's size, a few chunks wide, go without a loop inside the row.
+    auto Rows = [&](auto Chunks) {
+        constexpr int Count = decltype(Chunks)::value;
+        for (int Row = 0; Row < Height; ++Row) {
+            std::uint32_t* D = Dst + Row * DstStride;
+            const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
+            const TC& Head = Heads[Row & 7];
+            typename TC::TResult Last;
+            if (Tail)
+                Last = Tails[Row & 7].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
+            if constexpr (Count > 0) {
+                for (int K = 0; K < Count; ++K)
+                    Head.Run(D + 8 * K, TC::NeedS ? S + 8 * K : nullptr);
+            } else {
+                std::ptrdiff_t X = 0;
+                for (; X + 16 <= Width; X += 16) {
+                    Head.Run(D + X, TC::NeedS ? S + X : nullptr);
+                    Head.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+                }
+                if (X + 8 <= Width)
+                    Head.Run(D + X, TC::NeedS ? S + X : nullptr);
+            }
+            if (Tail)
+                TC::Put(D + TailX, Last);
         }
-        for (; X < Width; ++X) {
-            const std::uint32_t SV = TC::NeedS ? S[X] : 0;
-            const std::uint32_t DV = D[X];
-            std::uint32_t R = Evaluate<Truth, std::uint32_t>(PatRow[X & 7], SV, DV);
-            if constexpr (Masked)
-                R = DV ^ ((R ^ DV) & MaskRow[X & 7]);
-            D[X] = R;
-        }
+    };
+    switch (Width >> 3) {
+    case 1:
+        Rows(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        Rows(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        Rows(std::integral_constant<int, 3>{});
+        break;
+    default:
+        Rows(std::integral_constant<int, 0>{});
+        break;
     }
 }
 

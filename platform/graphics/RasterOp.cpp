@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -87,6 +88,20 @@ constexpr THatchTiles HatchTiles;
 
 const std::uint8_t* HatchTile(int Hatch) {
     return HatchTiles.Rows[Hatch >= HS_HORIZONTAL && Hatch <= HS_DIAGCROSS ? Hatch : 6];
+}
+
+// The tile's rows in the order a job visits them from row Top (or up from row Bottom - 1), one
+// byte each, the first in the low byte, each turned so that its bit i is column Left + i.
+std::uint64_t JobTileRows(int Hatch, int Left, int Top, int Bottom, bool BottomUp) {
+    std::uint64_t Rows;
+    std::memcpy(&Rows, HatchTile(Hatch), sizeof Rows); // byte Y is tile row Y
+    if (BottomUp)
+        Rows = std::rotr(__builtin_bswap64(Rows), 8 * ((7 - (Bottom - 1)) & 7));
+    else
+        Rows = std::rotr(Rows, 8 * (Top & 7));
+    const unsigned Shift = unsigned(Left) & 7u;
+    const std::uint64_t Low = 0x0101010101010101ull * (0xFFu >> Shift); // bits kept in place
+    return ((Rows >> Shift) & Low) | ((Rows << (8 - Shift)) & ~Low);
 }
 
 // Does the memory of rectangle A of surface SA meet that of rectangle B of SB?
@@ -176,8 +191,17 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
     const bool NeedP = RopNeedsPattern(Rop);
     if (Dst.IsEmpty() || (NeedS && (!Src || Src->IsEmpty())))
         return;
-    TRect R = Rect;
-    if (!ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
+    // The rectangle is read field by field, as the caller stored it (a wider read of narrower
+    // stores waits for them to reach the cache). What the block transfers hand over is inside
+    // both surfaces already; anything else is cut to them.
+    const int Left = Rect.Left, Top = Rect.Top, Right = Rect.Right, Bottom = Rect.Bottom;
+    TRect R{Left, Top, Right, Bottom};
+    const bool Inside =
+        Left >= 0 && Top >= 0 && Left < Right && Top < Bottom && Right <= Dst.Width &&
+        Bottom <= Dst.Height &&
+        (!NeedS || (SrcX >= 0 && SrcY >= 0 && std::int64_t(SrcX) + (Right - Left) <= Src->Width &&
+                    std::int64_t(SrcY) + (Bottom - Top) <= Src->Height));
+    if (!Inside && !ClipJob(Dst, R, NeedS ? Src : nullptr, SrcX, SrcY))
         return;
     const int W = R.Width(), H = R.Height();
 
@@ -246,39 +270,16 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
         return;
     }
 
-    // The pattern rows in the order the job visits them, each rotated to the job's first column.
-    alignas(32) std::uint32_t PatternRows[64];
-    alignas(32) std::uint32_t MaskRows[64];
+    // The pattern.
     bool Masked = false;
-    Job.Pattern = PatternRows;
-    Job.Mask = MaskRows;
     if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Hatched) {
-        const std::uint32_t Fore = Pattern.Brush.Pixel & PixelMask;
-        const std::uint32_t Back = Pattern.BkPixel & PixelMask;
-        Masked = !Pattern.BkOpaque;
-        const std::uint32_t Diff = Fore ^ Back;
-        const std::uint32_t Keep = Masked ? 0u : ~0u; // opaque: the pattern writes everywhere
-        const std::uint8_t* Tile = HatchTile(Pattern.Brush.Hatch);
-        const int Shift = R.Left & 7;
-        const int Rows = H < 8 ? H : 8;
-        for (int K = 0; K < Rows; ++K) {
-            const int Y = BottomUp ? R.Bottom - 1 - K : R.Top + K;
-            // The tile row turned so that bit I is column R.Left + I.
-            const unsigned Bits = Tile[Y & 7] * 0x101u >> Shift;
-            for (int I = 0; I < 8; ++I) {
-                const std::uint32_t On = (Bits & (1u << I)) ? ~0u : 0u;
-                PatternRows[K * 8 + I] = Back ^ (Diff & On);
-                MaskRows[K * 8 + I] = On | Keep;
-            }
-        }
-        Job.PatternRowMask = 7;
+        Job.PatternFore = Pattern.Brush.Pixel & PixelMask;
+        Job.PatternBack = Pattern.BkPixel & PixelMask;
+        Masked = !Pattern.BkOpaque; // opaque: the pattern writes everywhere
+        Job.PatternBits = JobTileRows(Pattern.Brush.Hatch, R.Left, R.Top, R.Bottom, BottomUp);
     } else {
-        std::uint32_t P = 0;
         if (NeedP && Pattern.Brush.Kind == TBrushState::TKind::Solid)
-            P = Pattern.Brush.Pixel & PixelMask;
-        for (int I = 0; I < 8; ++I)
-            PatternRows[I] = P;
-        Job.PatternRowMask = 0;
+            Job.PatternFore = Job.PatternBack = Pattern.Brush.Pixel & PixelMask;
         // One long row when the rows lie end to end.
         if (Job.DstStride == W && (!NeedS || Job.SrcStride == W) && !Overlap) {
             Job.Width = std::ptrdiff_t(W) * H;

@@ -1,7 +1,6 @@
 #include "stdctrls/SpeedButton.h"
 
 #include "base/ByteOrder.h"
-#include "core/Mouse.h"
 #include "core/WinControl.h"
 #include "graphics/Bmp.h"
 #include "graphics/Text.h"
@@ -13,10 +12,6 @@
 namespace Rtl {
 
 namespace {
-
-bool PressedLook(TButtonState S) {
-    return S == TButtonState::bsDown || S == TButtonState::bsExclusive;
-}
 
 // The face of a latched button: button face and highlight in a checkerboard anchored to the
 // control's own origin, so neighbouring paints line up. Only the part within the clip is made.
@@ -108,21 +103,21 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
         Builder.Unit("Buttons")
             .Factory()
             .Bool(
-                "AllowAllUp", [](const B& X) { return X.FAllowAllUp; },
+                "AllowAllUp", [](const B& X) { return X.FModel.AllowAllUp(); },
                 [](B& X, std::int64_t V) { X.SetAllowAllUp(V != 0); }, false)
             .ReadsField()
             .Int(
-                "GroupIndex", [](const B& X) { return X.FGroupIndex; },
+                "GroupIndex", [](const B& X) { return X.FModel.GroupIndex(); },
                 [](B& X, std::int64_t V) { X.SetGroupIndex(int(V)); }, 0)
             .ReadsField()
             .Bool(
-                "Down", [](const B& X) { return X.FDown; },
+                "Down", [](const B& X) { return X.FModel.Down(); },
                 [](B& X, std::int64_t V) { X.SetDown(V != 0); }, false)
             .ReadsField()
             .Property(ControlProps::Caption())
             .Property(ControlProps::Enabled())
             .Bool(
-                "Flat", [](const B& X) { return X.FFlat; },
+                "Flat", [](const B& X) { return X.FModel.Flat(); },
                 [](B& X, std::int64_t V) { X.SetFlat(V != 0); }, false)
             .ReadsField()
             .Property(ControlProps::Font());
@@ -141,7 +136,7 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
                 int(TButtonLayout::blGlyphLeft))
             .ReadsField()
             .Int(
-                "Margin", [](const B& X) { return X.FMargin; },
+                "Margin", [](const B& X) { return X.FModel.Margin(); },
                 [](B& X, std::int64_t V) { X.SetMargin(int(V)); }, -1)
             .ReadsField()
             .Int(
@@ -152,7 +147,7 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
             .Property(ControlProps::ParentShowHint())
             .Property(ControlProps::ShowHint())
             .Int(
-                "Spacing", [](const B& X) { return X.FSpacing; },
+                "Spacing", [](const B& X) { return X.FModel.Spacing(); },
                 [](B& X, std::int64_t V) { X.SetSpacing(int(V)); }, 4)
             .ReadsField()
             .Bool(
@@ -179,7 +174,19 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
     return Info;
 }
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+// Where the speed button's rules part from the self-drawn button's (one line each).
+constexpr TButtonRules SpeedButtonRules{
+    // A grouped release outside puts a raised button back to Up, whatever the press showed.
+    .RaiseOnReleaseOutside = true,
+    // A move without a press lights a flat button under the pointer that is not lit yet.
+    .TrackOnMove = true,
+    // A hidden button, or one whose parent does not show, leaves its accelerator alone.
+    .AccelNeedsShowing = true,
+};
+
+TSpeedButton::TSpeedButton(TComponent* AOwner)
+    : TGraphicControl(AOwner),
+      FModel(*this, ButtonKindOf<TSpeedButton, &TSpeedButton::FModel>(), SpeedButtonRules) {
     SetBounds(0, 0, 23, 22);
     // The button fires Click and DblClick itself; it never takes its name as its caption.
     SetControlStyle(csCaptureMouse | csDoubleClicks);
@@ -191,53 +198,27 @@ TSpeedButton::~TSpeedButton() = default;
 
 // Only a flat, transparent button lets the parent show through.
 void TSpeedButton::UpdateOpaque() {
-    bool Opaque = !(FFlat && FTransparent);
+    bool Opaque = !(Flat() && FTransparent);
     SetControlStyle(Opaque ? ControlStyle() | csOpaque : ControlStyle() & ~csOpaque);
 }
 
 // Setters.
 
 void TSpeedButton::SetAllowAllUp(bool Value) {
-    if (Value == FAllowAllUp)
-        return;
-    FAllowAllUp = Value;
-    UpdateExclusive();
+    FModel.SetAllowAllUp(Value);
 }
 
 void TSpeedButton::SetGroupIndex(int Value) {
-    if (Value == FGroupIndex)
-        return;
-    FGroupIndex = Value;
-    UpdateExclusive();
+    FModel.SetGroupIndex(Value);
 }
 
-// A down member of a group that does not allow all up stays down; only another member going
-// down raises it.
 void TSpeedButton::SetDown(bool Value) {
-    if (FGroupIndex == 0)
-        Value = false;
-    if (Value == FDown)
-        return;
-    if (FDown && !FAllowAllUp)
-        return;
-    FDown = Value;
-    if (Value) {
-        if (FState == TButtonState::bsUp)
-            Invalidate();
-        FState = TButtonState::bsExclusive;
-        UpdateExclusive();
-    } else {
-        FState = TButtonState::bsUp;
-        Repaint();
-    }
+    FModel.SetDown(Value);
 }
 
 void TSpeedButton::SetFlat(bool Value) {
-    if (Value == FFlat)
-        return;
-    FFlat = Value;
+    FModel.SetFlat(Value);
     UpdateOpaque();
-    Invalidate();
 }
 
 void TSpeedButton::SetTransparent(bool Value) {
@@ -267,10 +248,7 @@ void TSpeedButton::SetLayout(TButtonLayout Value) {
 }
 
 void TSpeedButton::SetMargin(int Value) {
-    if (Value == FMargin || Value < -1)
-        return;
-    FMargin = Value;
-    Invalidate();
+    FModel.SetMargin(Value);
 }
 
 void TSpeedButton::SetNumGlyphs(int Value) {
@@ -282,10 +260,7 @@ void TSpeedButton::SetNumGlyphs(int Value) {
 }
 
 void TSpeedButton::SetSpacing(int Value) {
-    if (Value == FSpacing)
-        return;
-    FSpacing = Value;
-    Invalidate();
+    FModel.SetSpacing(Value);
 }
 
 std::vector<std::uint8_t> TSpeedButton::GlyphData() const {
@@ -315,56 +290,24 @@ void TSpeedButton::SetGlyphData(const std::vector<std::uint8_t>& Bytes) {
 // The group protocol.
 
 void TSpeedButton::UpdateExclusive() {
-    if (FGroupIndex == 0 || !Parent())
-        return;
-    // While the parent is read, through its index of the groups (the same members change).
-    if (TButtonGroups<TSpeedButton>::Announce(*this))
-        return;
-    TMessage M;
-    M.Msg = CM_BUTTONPRESSED;
-    M.WParam = FGroupIndex;
-    M.LParam = reinterpret_cast<std::intptr_t>(static_cast<TComponent*>(this));
-    M.Result = 0;
-    Parent()->Broadcast(M);
+    FModel.UpdateExclusive();
 }
 
-// Other controls use the same message number for groups of their own; only a live speed
-// button counts as a sender.
 void TSpeedButton::CMButtonPressed(TMessage& Message) {
-    if (Message.WParam != FGroupIndex)
-        return;
-    auto* Sender = dynamic_cast<TSpeedButton*>(FindLiveComponent(Message.LParam));
-    if (!Sender || Sender == this)
-        return;
-    TButtonGroups<TSpeedButton>::Forget(Parent());
-    ButtonPressedBy(*Sender);
-}
-
-void TSpeedButton::ButtonPressedBy(TSpeedButton& Sender) {
-    if (Sender.FDown && FDown) {
-        FDown = false;
-        FState = TButtonState::bsUp;
-        Invalidate();
-    }
-    FAllowAllUp = Sender.FAllowAllUp;
+    FModel.ButtonPressed(Message);
 }
 
 // Painting.
 
 void TSpeedButton::Paint() {
-    if (!Enabled()) {
-        FState = TButtonState::bsDisabled;
-        FDragging = false;
-    } else if (FState == TButtonState::bsDisabled) {
-        FState = FDown && FGroupIndex != 0 ? TButtonState::bsExclusive : TButtonState::bsUp;
-    }
+    FModel.FollowEnabled();
     TCanvas& C = Canvas();
     C.SetCopyMode(cmSrcCopy);
     C.Font().Assign(Font());
-    const bool Pressed = PressedLook(FState);
+    const bool Pressed = FModel.LooksPressed();
 
     TRect PaintRect = ClientRect();
-    if (!FFlat) {
+    if (!Flat()) {
         C.Brush().SetColor(clBtnFace);
         C.Brush().SetStyle(TBrushStyle::bsSolid);
         C.FillRect(PaintRect);
@@ -375,16 +318,14 @@ void TSpeedButton::Paint() {
             C.Brush().SetStyle(TBrushStyle::bsSolid);
             C.FillRect(PaintRect);
         }
-        // Flat: an edge only while pressed, hot or in the designer.
-        const bool Hot = FMouseInControl && FState != TButtonState::bsDisabled;
-        if (Pressed || Hot || HasState(csDesigning)) {
+        if (FModel.ShowsFlatEdge()) {
             TRect Edge = PaintRect;
             DrawEdge(C.Handle(), Edge, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
         }
         PaintRect = {PaintRect.Left + 1, PaintRect.Top + 1, PaintRect.Right - 1,
                      PaintRect.Bottom - 1};
     }
-    if (FState == TButtonState::bsExclusive && (!FFlat || !FTransparent))
+    if (FModel.State() == TButtonState::bsExclusive && (!Flat() || !FTransparent))
         FillDithered(C, PaintRect);
 
     int AccelIndex = -1;
@@ -395,9 +336,9 @@ void TSpeedButton::Paint() {
         GlyphSize = {FGlyph.Width() / FNumGlyphs, FGlyph.Height()};
     const TPoint Offset = Pressed ? TPoint{1, 1} : TPoint{0, 0};
     const TButtonLayoutResult Place =
-        CalcButtonLayout(PaintRect, Offset, GlyphSize, TextSize, FLayout, FMargin, FSpacing);
+        CalcButtonLayout(PaintRect, Offset, GlyphSize, TextSize, FLayout, Margin(), Spacing());
     if (GlyphSize.cx > 0 && GlyphSize.cy > 0)
-        DrawGlyph(C, Place.GlyphPos, FState);
+        DrawGlyph(C, Place.GlyphPos, FModel.State());
     if (!Text.empty())
         DrawCaption(C, Place.TextBounds, Text, AccelIndex);
 }
@@ -475,7 +416,7 @@ void TSpeedButton::DrawCaption(TCanvas& C, const TRect& Bounds, const std::strin
         C.MoveTo(X1, UY);
         C.LineTo(X2, UY);
     };
-    if (FState == TButtonState::bsDisabled) {
+    if (State() == TButtonState::bsDisabled) {
         Draw(1, clBtnHighlight);
         Draw(0, clBtnShadow);
     } else {
@@ -483,102 +424,31 @@ void TSpeedButton::DrawCaption(TCanvas& C, const TRect& Bounds, const std::strin
     }
 }
 
-// Input.
-
-// The row just below the button counts as inside, the column just right of it does not.
-bool TSpeedButton::Inside(int X, int Y) const {
-    return X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
-}
+// Input: the model's.
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (!Alive || Button != TMouseButton::mbLeft || !Enabled())
-        return;
-    if (!FDown) {
-        FState = TButtonState::bsDown;
-        Invalidate();
-    }
-    FDragging = true;
+    FModel.MouseDown(Button, Shift, X, Y);
 }
 
-// While a press lasts:
-//   pointer inside: bsDown (bsExclusive when Down) | outside: bsUp (bsExclusive when Down)
 void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseMove(Shift, X, Y);
-    if (!Alive)
-        return;
-    if (!FDragging) {
-        if (!FMouseInControl)
-            UpdateTracking();
-        return;
-    }
-    TButtonState NewState = FDown ? TButtonState::bsExclusive : TButtonState::bsUp;
-    if (Inside(X, Y))
-        NewState = FDown ? TButtonState::bsExclusive : TButtonState::bsDown;
-    if (NewState != FState) {
-        FState = NewState;
-        Invalidate();
-    }
+    FModel.MouseMove(Shift, X, Y);
 }
 
-//   push button: bsUp, Click if inside | grouped, inside: toggles Down, Click |
-//   grouped, outside: back to how it was (bsExclusive when Down, else bsUp), no Click
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TFreeTracker Alive(this);
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!Alive || !FDragging)
-        return;
-    FDragging = false;
-    const bool DoClick = Inside(X, Y);
-    if (FGroupIndex == 0) {
-        FState = TButtonState::bsUp;
-        FMouseInControl = false;
-        if (DoClick)
-            Invalidate();
-    } else if (DoClick) {
-        SetDown(!FDown);
-        if (!Alive)
-            return;
-        if (FDown)
-            Repaint();
-    } else {
-        FState = FDown ? TButtonState::bsExclusive : TButtonState::bsUp;
-        Repaint();
-    }
-    if (!Alive)
-        return;
-    if (DoClick) {
-        Click();
-        if (!Alive)
-            return;
-    }
-    UpdateTracking();
+    FModel.MouseUp(Button, Shift, X, Y);
 }
 
 void TSpeedButton::WMLButtonDblClk(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TSpeedButton, Message);
-    if (Alive && FDown)
-        DblClick();
+    FModel.LButtonDblClk(Message);
 }
 
 void TSpeedButton::CMDialogChar(TMessage& Message) {
-    if (IsAccel(AsDialogChar(Message).CharCode, Caption()) && Enabled() && Visible() && Parent() &&
-        Parent()->Showing()) {
-        Click();
-        Message.Result = 1;
-        return;
-    }
-    RTL_INHERITED_MESSAGE(TSpeedButton, Message);
+    if (!FModel.DialogChar(Message))
+        RTL_INHERITED_MESSAGE(TSpeedButton, Message); // the library's speed button passes it up
 }
 
 void TSpeedButton::CMEnabledChanged(TMessage&) {
-    TFreeTracker Alive(this);
-    UpdateTracking();
-    if (Alive)
-        Repaint();
+    FModel.EnabledChanged();
 }
 
 void TSpeedButton::CMFontChanged(TMessage&) {
@@ -594,37 +464,15 @@ void TSpeedButton::CMSysColorChange(TMessage&) {
 }
 
 void TSpeedButton::CMMouseEnter(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TSpeedButton, Message);
-    if (!Alive)
-        return;
-    if (FFlat && !FMouseInControl && Enabled()) {
-        FMouseInControl = true;
-        Repaint();
-    }
+    FModel.MouseEnter(Message);
 }
 
 void TSpeedButton::CMMouseLeave(TMessage& Message) {
-    TFreeTracker Alive(this);
-    RTL_INHERITED_MESSAGE(TSpeedButton, Message);
-    if (!Alive)
-        return;
-    if (FFlat && FMouseInControl && Enabled() && !FDragging) {
-        FMouseInControl = false;
-        Invalidate();
-    }
+    FModel.MouseLeave(Message);
 }
 
-// The flag is first set to the opposite of the truth, so the message sent next always finds it
-// in the state that makes its handler act.
 void TSpeedButton::UpdateTracking() {
-    if (!FFlat || !Enabled())
-        return;
-    TPoint P;
-    GetCursorPos(P);
-    const bool Over = FindDragTarget(P, true) == this;
-    FMouseInControl = !Over;
-    Perform(Over ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+    FModel.UpdateTracking();
 }
 
 } // namespace Rtl

@@ -4,9 +4,9 @@
 // It paints its whole face: the button face, a raised or sunken frame (or the flat look with
 // hot-tracking), a glyph and the caption placed by Layout, Margin and Spacing.
 
-#include "core/ButtonGroups.h"
 #include "core/GraphicControl.h"
 #include "graphics/Bitmap.h"
+#include "stdctrls/ButtonModel.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +15,6 @@
 namespace Rtl {
 
 enum class TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-// The visual state of a speed button: what its painting shows.
-enum class TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 const TEnumInfo& ButtonLayoutEnum();
 
 // Where the glyph's top-left corner and the caption's rectangle go inside Client. GlyphSize and
@@ -36,13 +34,13 @@ public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
 
-    bool AllowAllUp() const { return FAllowAllUp; }
+    bool AllowAllUp() const { return FModel.AllowAllUp(); }
     void SetAllowAllUp(bool Value);
-    int GroupIndex() const { return FGroupIndex; }
+    int GroupIndex() const { return FModel.GroupIndex(); }
     void SetGroupIndex(int Value);
-    bool Down() const { return FDown; }
+    bool Down() const { return FModel.Down(); }
     void SetDown(bool Value);
-    bool Flat() const { return FFlat; }
+    bool Flat() const { return FModel.Flat(); }
     void SetFlat(bool Value);
     // NumGlyphs images side by side: up, disabled, down, exclusive. The colour of the bitmap's
     // bottom-left pixel is drawn as transparent.
@@ -51,20 +49,20 @@ public:
     void SetGlyph(const TBitmap& Value);
     TButtonLayout Layout() const { return FLayout; }
     void SetLayout(TButtonLayout Value);
-    int Margin() const { return FMargin; }
+    int Margin() const { return FModel.Margin(); }
     // Values below -1 are ignored.
     void SetMargin(int Value);
     int NumGlyphs() const { return FNumGlyphs; }
     // Clamped to 1..4.
     void SetNumGlyphs(int Value);
-    int Spacing() const { return FSpacing; }
+    int Spacing() const { return FModel.Spacing(); }
     void SetSpacing(int Value);
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
 
-    TButtonState State() const { return FState; }
-    bool MouseInControl() const { return FMouseInControl; }
-    bool Dragging() const { return FDragging; }
+    TButtonState State() const { return FModel.State(); }
+    bool MouseInControl() const { return FModel.MouseInside(); }
+    bool Dragging() const { return FModel.Tracking(); }
 
     // The glyph as form files store it: a 32-bit little-endian size, then a BMP file. Empty
     // for an empty glyph; SetGlyphData of empty bytes clears the glyph.
@@ -92,28 +90,16 @@ protected:
     void CMMouseEnter(TMessage& Message);
     void CMMouseLeave(TMessage& Message);
 
-    TButtonState FState = TButtonState::bsUp;
-
 private:
-    friend class TButtonGroups<TSpeedButton>;
-    // What CM_BUTTONPRESSED from Sender, a speed button of this one's group, does to it.
-    void ButtonPressedBy(TSpeedButton& Sender);
-    bool Inside(int X, int Y) const;
     void UpdateOpaque();
     void DrawGlyph(TCanvas& C, TPoint At, TButtonState ForState);
     void DrawCaption(TCanvas& C, const TRect& Bounds, const std::string& Text, int AccelIndex);
 
-    int FGroupIndex = 0;
+    // The group, the press, the state and hot-tracking.
+    TButtonModel FModel;
     TBitmap FGlyph;
     int FNumGlyphs = 1;
-    bool FDown = false;
-    bool FDragging = false;
-    bool FAllowAllUp = false;
     TButtonLayout FLayout = TButtonLayout::blGlyphLeft;
-    int FSpacing = 4;
-    int FMargin = -1;
-    bool FFlat = false;
-    bool FMouseInControl = false;
     bool FTransparent = true;
 };
 

@@ -319,14 +319,19 @@ public:
     using TMirageButton::TMirageButton;
     void Invalidate() override {
         TMirageButton::Invalidate();
-        if (Victim)
+        if (Victim) {
             delete std::exchange(Victim, nullptr);
+            if (AfterVictim)
+                std::exchange(AfterVictim, nullptr)();
+        }
         if (Leaver)
             std::exchange(Leaver, nullptr)->SetGroupIndex(0);
         if (Mover)
             std::exchange(Mover, nullptr)->SetParent(nullptr);
     }
     TControl* Victim = nullptr;
+    // Runs once the victim is freed: a button made there is likely to lie where it lay.
+    std::function<void()> AfterVictim;
     TMirageButton* Leaver = nullptr;
     TControl* Mover = nullptr;
 };
@@ -428,6 +433,24 @@ const TScenario Scenarios[] = {
          D->SetParent(&F);
          D->SetDown(true); // raises A, whose repaint changes B, L and M before they are reached
          C->SetDown(true);
+     }},
+    {"ARepaintPutsANewMemberWhereAFreedOneLay",
+     // The announcement reached the group before N came: N keeps its own AllowAllUp, even in
+     // the place of a member that was to be reached.
+     [](TForm& F) {
+         auto* A = Make<TFreeingButton>(F, "A", 1);
+         A->SetDown(true);
+         auto* B = Make<TMirageButton>(F, "B", 1);
+         Make<TMirageButton>(F, "C", 1)->SetAllowAllUp(true);
+         A->Victim = B;
+         A->AfterVictim = [&F] {
+             auto* N = Make<TMirageButton>(F, "N", 1, false);
+             N->SetAllowAllUp(true);
+             N->SetParent(&F);
+         };
+         auto* D = Make<TMirageButton>(F, "D", 1, false);
+         D->SetParent(&F);
+         D->SetDown(true); // to every member: raises A, whose repaint puts N in B's place
      }},
 };
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Rtl;
 
@@ -190,6 +192,27 @@ TEST(Bitmap, PngRoundTripThroughBytesAndFiles) {
     EXPECT_EQ(C.ScanLine(2)[4], A.ScanLine(2)[4]);
     C.Canvas().FillRect(Rect(0, 0, 5, 3)); // the canvas is on the loaded pixels
     EXPECT_EQ(C.ScanLine(2)[4], 0x00FF0000u);
+}
+
+// The raster kernels count on it: pixels start on a page boundary however a bitmap got them
+// (new, reused from a dropped bitmap, resized, copied, loaded).
+TEST(Bitmap, PixelsStartOnAPageBoundary) {
+    auto OnPage = [](const TBitmap& B) {
+        return reinterpret_cast<std::uintptr_t>(B.ScanLine(0)) % 4096 == 0;
+    };
+    for (int Size : {1, 7, 25, 256, 700}) {
+        TBitmap A(Size, Size);
+        EXPECT_TRUE(OnPage(A)) << Size;
+        A.SetSize(Size + 3, Size);
+        EXPECT_TRUE(OnPage(A)) << Size;
+        TBitmap B;
+        B.Assign(A);
+        EXPECT_TRUE(OnPage(B)) << Size;
+        const std::vector<std::uint8_t> Bytes = A.SaveToPngBytes();
+        TBitmap C(2, 2);
+        C.LoadFromPngBytes(Bytes.data(), Bytes.size());
+        EXPECT_TRUE(OnPage(C)) << Size;
+    }
 }
 
 TEST(Bitmap, FailedLoadLeavesTheBitmapAlone) {

@@ -737,6 +737,15 @@ TEST(Canvas, CopyRectTakesItsPatternFromTheDestinationBrush) {
         EXPECT_EQ(F.Px.Surface.At(1, 1), Case.Want);
         EXPECT_EQ(F.Px.Surface.At(3, 3), White);
     }
+    // A system colour brush is taken as the table has it now.
+    TBitmap Src(2, 2);
+    TFixture F(2, 2);
+    F.Canvas.Brush().SetColor(clBtnFace);
+    SetSysColor(COLOR_BTNFACE, RGB(1, 2, 3));
+    F.Canvas.SetCopyMode(cmPatCopy);
+    F.Canvas.CopyRect(Rect(0, 0, 2, 2), Src.Canvas(), Rect(0, 0, 2, 2));
+    ResetSysColors();
+    EXPECT_EQ(F.Px.Surface.At(1, 1), 0x00010203u);
 }
 
 TEST(Canvas, CopyRectStretchesBetweenViews) {

@@ -212,6 +212,14 @@ const TGeometry Geometries[] = {
     {0, 0, 48, 24, {0, 0, 48, 24}, {0, 0}, 0, 0},     // whole rows, end to end
     {11, 7, 17, 9, {13, 8, 16, 16}, {-2, 3}, 34, 10}, // three columns, the last has no source
     {2, 3, 45, 4, {0, 0, 48, 24}, {0, 0}, -5, 20},    // source runs off left and bottom
+    // Rows of one to three chunks of eight, with and without a last, overlapping chunk, from
+    // every column of the hatch tile and over all its rows.
+    {5, 0, 8, 24, {0, 0, 48, 24}, {0, 0}, 0, 0},
+    {1, 3, 13, 9, {0, 0, 48, 24}, {0, 0}, 4, 1},
+    {6, 1, 21, 11, {0, 0, 48, 24}, {0, 0}, 0, 2},
+    {3, 4, 25, 17, {0, 0, 48, 24}, {0, 0}, 7, 0},
+    {24, 5, 24, 19, {0, 0, 48, 24}, {0, 0}, 16, 3},   // ends on the right and bottom edges
+    {30, 14, 30, 15, {0, 0, 48, 24}, {-2, -1}, 9, 5}, // cut by both edges to 20 x 10
 };
 
 // The rectangle a blit may write: destination rectangle cut to the clip, the surface and the
@@ -254,6 +262,36 @@ TEST(RasterOpTest, EveryCodeMatchesTheReference) {
                         << ", rect " << G.X << "," << G.Y << " " << G.W << "x" << G.H;
                 }
             }
+        }
+}
+
+// The engine cuts what it is handed to both surfaces itself, whatever the caller did.
+TEST(RasterOpTest, EngineCutsRectanglesToTheSurfaces) {
+    std::mt19937 Random(23);
+    TImage Src(20, 10);
+    Src.Randomise(Random);
+    struct TCase {
+        TRect R;
+        int SrcX, SrcY;
+    };
+    const TCase Cases[] = {
+        {{10, 4, 30, 9}, 0, 0},  // past the destination's right edge
+        {{2, 5, 12, 15}, 3, 0},  // past its bottom
+        {{-3, -2, 6, 4}, 0, 0},  // before its top left
+        {{0, 0, 16, 6}, 8, 0},   // the source runs out on the right
+        {{0, 0, 10, 8}, 0, 4},   // and below
+        {{4, 1, 14, 6}, -2, -1}, // and before its top left
+    };
+    for (const TCase& Case : Cases)
+        for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, PATINVERT, 0x00E20746u})) {
+            TImage Expected(24, 12), Actual(24, 12);
+            TPattern Pattern;
+            Pattern.Brush = HatchBrush(HS_CROSS, 0x00FF8040);
+            RopBltReference(Expected.DC.Surface, Case.R, &Src.DC.Surface, Case.SrcX, Case.SrcY,
+                            Pattern, Rop);
+            RopBlt(Actual.DC.Surface, Case.R, &Src.DC.Surface, Case.SrcX, Case.SrcY, Pattern, Rop);
+            EXPECT_EQ(Actual.Pixels(), Expected.Pixels())
+                << Hex(Rop) << " rect " << Case.R.Left << "," << Case.R.Top;
         }
 }
 
@@ -432,24 +470,32 @@ TEST(RasterOpTest, NullBrushIsZero) {
 TEST(RasterOpTest, OverlapReadsTheSourceFirst) {
     std::mt19937 Random(5);
     const int Offsets[] = {-9, -3, -1, 0, 1, 2, 8};
-    for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, NOTSRCCOPY, 0x00E20746u, 0x00B8074Au}))
-        for (int DY : Offsets)
-            for (int DX : Offsets)
-                for (TPath Path : {TPath::Reference, TPath::Baseline, TPath::Best}) {
-                    TImage Surface(41, 23);
-                    Surface.Randomise(Random);
-                    Surface.DC.Brush = HatchBrush(HS_DIAGCROSS, 0x00FFC0FF);
-                    Surface.DC.BkPixel = 0x00400020;
-                    Surface.DC.BkMode = OPAQUE;
-                    // The expected result reads from an untouched copy.
-                    TImage Copy(Surface), Expected(Surface);
-                    BitBlt(&Expected.DC, 10 + DX, 10 + DY, 27, 11, &Copy.DC, 10, 10, Rop);
-                    WithPath(Path, [&] {
-                        BitBlt(&Surface.DC, 10 + DX, 10 + DY, 27, 11, &Surface.DC, 10, 10, Rop);
-                    });
-                    ASSERT_EQ(Surface.Pixels(), Expected.Pixels())
-                        << Hex(Rop) << " shifted " << DX << "," << DY << " via " << Name(Path);
-                }
+    // Bottom-up rows take the hatch tile's rows in reverse: a tile that is not symmetric top to
+    // bottom shows a wrong order.
+    const TBrushCase Hatches[] = {{"diagcross", HatchBrush(HS_DIAGCROSS, 0x00FFC0FF), OPAQUE},
+                                  {"fdiagonal", HatchBrush(HS_FDIAGONAL, 0x00FFC0FF), TRANSPARENT}};
+    for (const TBrushCase& Brush : Hatches)
+        for (std::uint32_t Rop : Rops({SRCCOPY, SRCINVERT, NOTSRCCOPY, 0x00E20746u, 0x00B8074Au}))
+            for (int DY : Offsets)
+                for (int DX : Offsets)
+                    for (TPath Path : {TPath::Reference, TPath::Baseline, TPath::Best}) {
+                        TImage Surface(41, 23);
+                        Surface.Randomise(Random);
+                        Surface.DC.Brush = Brush.Brush;
+                        Surface.DC.BkPixel = 0x00400020;
+                        Surface.DC.BkMode = Brush.BkMode;
+                        // The expected result: the reference, reading from an untouched copy.
+                        TImage Copy(Surface), Expected(Surface);
+                        WithPath(TPath::Reference, [&] {
+                            BitBlt(&Expected.DC, 10 + DX, 10 + DY, 27, 11, &Copy.DC, 10, 10, Rop);
+                        });
+                        WithPath(Path, [&] {
+                            BitBlt(&Surface.DC, 10 + DX, 10 + DY, 27, 11, &Surface.DC, 10, 10, Rop);
+                        });
+                        ASSERT_EQ(Surface.Pixels(), Expected.Pixels())
+                            << Hex(Rop) << " shifted " << DX << "," << DY << " via " << Name(Path)
+                            << ", " << Brush.Name;
+                    }
 }
 
 // ---------------------------------------------------------------------------------------------
