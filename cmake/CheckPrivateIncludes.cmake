@@ -1,7 +1,7 @@
 # cmake -DSOURCE_DIR=... -P cmake/CheckPrivateIncludes.cmake: fails when a file outside the folder
-# of a private header (cmake/Headers.cmake), or outside the runtime for one the runtime's folders
-# share, includes it; such a file reaches what it needs through a public header (a declared test
-# hook, for tests) instead.
+# of a private header (cmake/Headers.cmake) and its tests, or outside the runtime for one the
+# runtime's folders share, includes it; such a file reaches what it needs through a public
+# header (a declared test hook, for tests) instead.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Headers.cmake)
 
@@ -21,7 +21,7 @@ foreach(Source IN LISTS Sources)
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" Header "${Line}")
     if(Header IN_LIST MIRAGE_PRIVATE_HEADERS)
       get_filename_component(Folder ${Header} DIRECTORY)
-      if(NOT Source MATCHES "^platform/${Folder}/")
+      if(NOT Source MATCHES "^(tests/)?platform/${Folder}/")
         message(SEND_ERROR "${Source} includes ${Header}, private to platform/${Folder}/")
         set(Found 1)
       endif()
