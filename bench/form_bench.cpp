@@ -175,7 +175,7 @@ void ReadCase(benchmark::State& State) {
     std::unique_ptr<TComponent> Root;
     std::int64_t Components = 0;
     const Bench::TPaired T = Bench::RunPaired(
-        State, 1, [&] { Root.reset(ReadFormFromString(Text, nullptr, Options)); },
+        State, 1, [&] { Root = ReadFormFromString(Text, Options); },
         [&] { benchmark::DoNotOptimize(CountLines(Text)); },
         [&] {
             Components = std::int64_t(Root->ComponentCount());
@@ -186,7 +186,7 @@ void ReadCase(benchmark::State& State) {
 
 void WriteCase(benchmark::State& State) {
     const std::string& Text = FormText();
-    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, ReadOptions()));
+    std::unique_ptr<TComponent> Root = ReadFormFromString(Text, ReadOptions());
     std::string Out;
     const Bench::TPaired T = Bench::RunPaired(
         State, 1, [&] { Out = WriteFormText(*Root); },
@@ -226,8 +226,8 @@ template <class TButton> void GroupCase(benchmark::State& State) {
     std::unique_ptr<TComponent> Root, Plain;
     // Both forms are destroyed outside the timing.
     const Bench::TPaired T = Bench::RunPaired(
-        State, 1, [&] { Root.reset(ReadFormFromString(Grouped, nullptr, Options)); },
-        [&] { Plain.reset(ReadFormFromString(Ungrouped, nullptr, Options)); },
+        State, 1, [&] { Root = ReadFormFromString(Grouped, Options); },
+        [&] { Plain = ReadFormFromString(Ungrouped, Options); },
         [&] {
             auto* Middle = dynamic_cast<TButton*>(
                 Root->FindComponent("Button" + std::to_string(GroupMembers / 2 + 1)));

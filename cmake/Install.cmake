@@ -1,4 +1,4 @@
-# What `cmake --install` puts in place: the headers, the runtime (lib/libmirrtl.so), the package
+# What `cmake --install` puts in place: the public headers, the runtime (lib/libmirrtl.so), the package
 # Mirage (lib/mirage/libMirage.so, where the host looks for it), the mirage host, a CMake package
 # configuration (find_package(Mirage) gives Mirage::Runtime and Mirage::Controls) and a
 # pkg-config file.
@@ -10,22 +10,56 @@ set(MIRAGE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Mirage)
 # The host looks for the package in lib/mirage beside its bin, whatever the library directory.
 set(MIRAGE_INSTALL_PACKAGEDIR lib/mirage)
 
-install(DIRECTORY platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirage/platform
-  FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY controls/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirage/controls
-  FILES_MATCHING PATTERN "*.h")
+# The headers an application includes, folder by folder (cmake/Headers.cmake). A header in
+# neither list stops the configuration instead of being left out (or shipped) unnoticed.
+# scripts/hello.sh compiles every installed header on its own against the staged install, which
+# catches a public header that includes a private one; the test headers.private, that no file
+# outside a private header's folder includes it.
+include(cmake/Headers.cmake)
+
+file(GLOB_RECURSE MIRAGE_FOUND_HEADERS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/platform
+  CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.h)
+file(GLOB MIRAGE_FOUND_CONTROLS_HEADERS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/controls
+  CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/controls/*.h)
+set(MIRAGE_UNPLACED_HEADERS)
+foreach(Header IN LISTS MIRAGE_FOUND_HEADERS)
+  if(NOT Header IN_LIST MIRAGE_PUBLIC_HEADERS AND NOT Header IN_LIST MIRAGE_PRIVATE_HEADERS
+      AND NOT Header IN_LIST MIRAGE_RUNTIME_HEADERS)
+    list(APPEND MIRAGE_UNPLACED_HEADERS platform/${Header})
+  endif()
+endforeach()
+foreach(Header IN LISTS MIRAGE_FOUND_CONTROLS_HEADERS)
+  if(NOT Header IN_LIST MIRAGE_PUBLIC_CONTROLS_HEADERS)
+    list(APPEND MIRAGE_UNPLACED_HEADERS controls/${Header})
+  endif()
+endforeach()
+if(MIRAGE_UNPLACED_HEADERS)
+  list(JOIN MIRAGE_UNPLACED_HEADERS " " MIRAGE_UNPLACED_HEADERS)
+  message(FATAL_ERROR "place ${MIRAGE_UNPLACED_HEADERS} in "
+    "cmake/Headers.cmake: MIRAGE_PUBLIC_HEADERS (installed), MIRAGE_PRIVATE_HEADERS (its folder's "
+    "own) or MIRAGE_RUNTIME_HEADERS (the runtime's own)")
+endif()
+
+foreach(Header IN LISTS MIRAGE_PUBLIC_HEADERS)
+  get_filename_component(Folder ${Header} DIRECTORY)
+  install(FILES platform/${Header}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirage/${Folder})
+endforeach()
+list(TRANSFORM MIRAGE_PUBLIC_CONTROLS_HEADERS PREPEND controls/)
+install(FILES ${MIRAGE_PUBLIC_CONTROLS_HEADERS}
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirage/controls)
 
 set_target_properties(MirageRuntime PROPERTIES EXPORT_NAME Runtime)
 # Linking the package library itself is how an application uses the controls from C++.
 set_target_properties(Mirage PROPERTIES EXPORT_NAME Controls
   INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
-target_include_directories(Mirage INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/mirage>)
 target_link_libraries(Mirage INTERFACE MirageRuntime)
 set_target_properties(mirage PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
+# The include folders come from each target's INSTALL_INTERFACE alone (an INCLUDES DESTINATION
+# here would list the include folder a second time).
 install(TARGETS MirageRuntime EXPORT MirageTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirage/platform)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS Mirage EXPORT MirageTargets
   LIBRARY DESTINATION ${MIRAGE_INSTALL_PACKAGEDIR})
 install(TARGETS mirage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -83,7 +83,7 @@ struct TReadBack {
 private:
     void Read(TBytes Bytes, const Rtl::TFormReadOptions& Options) {
         try {
-            Root.reset(Rtl::ReadFormFromBytes(Bytes, &Owner, Options));
+            Root.reset(Rtl::ReadFormFromBytes(Bytes, Owner, Options));
         } catch (const Rtl::Exception& E) {
             Check(false, std::string("what the writer wrote does not read back: ") + E.what() +
                              "\n" + std::string(AsChars(Bytes)));
@@ -386,7 +386,7 @@ inline void EventScript(TBytes Data) {
         return E.Kind == Rtl::TScriptEvent::TKind::Png;
     });
     MiraCtrl::RegisterClasses();
-    std::unique_ptr<Rtl::TComponent> Root(Rtl::ReadFormFromString(ScriptForm));
+    std::unique_ptr<Rtl::TComponent> Root = Rtl::ReadFormFromString(ScriptForm);
     auto* Form = dynamic_cast<Rtl::TCustomForm*>(Root.get());
     Check(Form != nullptr, "the script form is not a form");
     Rtl::THeadlessBackend Backend(*Form);

@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# hello.sh BUILD_DIR: installs the build into a staging prefix and builds examples/hello against
-# it, once with CMake's find_package and once with pkg-config, and runs it headless.
+# hello.sh BUILD_DIR: installs the build (stripped, as a release is installed) into a staging
+# prefix, checks that every installed header compiles on its own there and that the CMake package
+# names each include folder once, then builds examples/hello against it, once with CMake's
+# find_package and once with pkg-config, and runs it headless; last, the installed host loads the
+# installed package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="$1"
 STAGE="$PWD/$BUILD/stage"
 rm -rf "$STAGE" "$BUILD/hello" "$BUILD/hello-pc"
-cmake --install "$BUILD" --prefix "$STAGE" >/dev/null
+cmake --install "$BUILD" --prefix "$STAGE" --strip >/dev/null
+
+# Each installed header alone, with only the installed headers on the include path: a public
+# header that includes one the install leaves out fails here.
+(cd "$STAGE/include" && find mirage -name '*.h' | sort) |
+  STAGE="$STAGE" xargs -P8 -n1 bash -c '
+    echo "#include <$1>" |
+      g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$STAGE/include" - ||
+      { echo "hello: the installed header $1 does not compile on its own" >&2; exit 255; }' _
+# The exported targets: no include folder twice.
+DUPLICATES=$(grep -o 'INTERFACE_INCLUDE_DIRECTORIES "[^"]*"' "$STAGE"/lib/cmake/Mirage/MirageTargets.cmake |
+  while read -r LINE; do
+    echo "$LINE" | sed 's/^[^"]*"//; s/"$//' | tr ';' '\n' | sort | uniq -d
+  done)
+if [[ -n "$DUPLICATES" ]]; then
+  echo "hello: MirageTargets.cmake lists an include folder twice: $DUPLICATES" >&2
+  exit 1
+fi
+
 cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" >/dev/null
 cmake --build "$BUILD/hello" -j"$(nproc)" >/dev/null
 (cd "$BUILD/hello" && ./hello --headless)
@@ -15,4 +36,5 @@ PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" g++ -Wall -Wextra \
   -DHELLO_DIR="\"$PWD/examples/hello\"" examples/hello/main.cpp -o "$BUILD/hello-pc/hello" \
   $(PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" pkg-config --cflags --libs mirage)
 (cd "$BUILD/hello-pc" && ./hello --headless >/dev/null)
+"$STAGE/bin/mirage" palette >/dev/null
 echo "hello: built and ran against the installed library (CMake and pkg-config)"

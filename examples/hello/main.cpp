@@ -62,12 +62,18 @@ int main(int argc, char** argv) {
         Label->SetCaption("Hello! (" + std::to_string(Clicks) + ")");
     };
 
-    // The second form comes from a file; its button's OnClick names a handler we register.
+    // The second form comes from a file; its button's OnClick names a handler we register, of
+    // the same shape as the one assigned in code above.
     TForm Second(nullptr);
-    Second.RegisterHandler("CloseClick", [&](TObject*, const TEventArgs&) {
-        std::cout << "second form: Close clicked\n";
-    });
+    Second.RegisterHandler("CloseClick",
+                           [&](TObject*) { std::cout << "second form: Close clicked\n"; });
     ReadFormFileInto(Second, std::string(HELLO_DIR) + "/second.dfm");
+    // What the file made, by name and class.
+    TMirageButton* Close = FindComponent<TMirageButton>(Second, "Close");
+    if (!Close) {
+        std::cerr << "second.dfm has no button Close\n";
+        return 1;
+    }
 
     if (Headless) {
         THeadlessBackend Input(Form);
@@ -78,7 +84,8 @@ int main(int argc, char** argv) {
         SecondInput.Key('c', ssAlt);
         Second.PaintAll();
         WritePng("second.png", Second.Surface().Pixels());
-        std::cout << "clicks: " << Clicks << ", label: " << Label->Caption() << "\n";
+        std::cout << "clicks: " << Clicks << ", label: " << Label->Caption()
+                  << ", second form's button: " << Close->Caption() << "\n";
         return Clicks == 1 ? 0 : 1;
     }
     TSdlBackend Window(Form);

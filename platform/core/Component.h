@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -104,8 +106,16 @@ public:
     std::string ClassName() const override;
     void SetStreamedClassName(const std::string& Name) { FClassNameOverride = Name; }
 
-    // Handlers that event names in form files bind to, registered on the root by name.
+    // Handlers that event names in form files bind to, registered on the root by name. A
+    // handler shaped like one assigned in code to OnClick (TObject* Sender) serves any event and
+    // is told only the sender; the generic form is also told the event and its arguments.
     void RegisterHandler(const std::string& Name, THandler Handler);
+    void RegisterHandler(const std::string& Name, TNotifyEvent::TFn Handler) {
+        THandler Generic;
+        if (Handler)
+            Generic = [Fn = std::move(Handler)](TObject* Sender, const TEventArgs&) { Fn(Sender); };
+        RegisterHandler(Name, std::move(Generic));
+    }
     const THandler* FindHandler(std::string_view Name) const;
     const std::vector<std::pair<std::string, THandler>>& Handlers() const { return FHandlers; }
 
@@ -140,6 +150,12 @@ private:
 // The live component at Address, or nullptr when none lives there: for message parameters that
 // carry a reference, which a sender could fill with anything.
 TComponent* FindLiveComponent(std::intptr_t Address);
+
+// The component of Owner named Name if it is a T (or derives from one), else nullptr:
+//   if (auto* Red = FindComponent<TMirageButton>(*Form, "Red")) Red->SetDown(true);
+template <class T> T* FindComponent(const TComponent& Owner, std::string_view Name) {
+    return dynamic_cast<T*>(Owner.FindComponent(Name));
+}
 
 inline TFreeTracker::TFreeTracker(const TComponent* C) : FAlive(C ? C->FAlive : nullptr) {}
 

@@ -130,10 +130,4 @@ struct TFallbackCounts {
 };
 TFallbackCounts FallbackCounts();
 
-// How glyphs are blended onto a surface: the best the processor has (AVX-512 masks, eight pixels
-// at a time), or the baseline (SSE2, four at a time, and one by one at the ends of rows). Both
-// give the same pixels; tests switch to compare them.
-enum class TTextBlend : std::uint8_t { Best, Baseline };
-void SetTextBlend(TTextBlend Kind);
-
 } // namespace Rtl::Detail

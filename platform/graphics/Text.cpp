@@ -141,7 +141,7 @@ bool HasAvx512() {
 }
 #endif
 
-std::atomic<Detail::TTextBlend> BlendKind{Detail::TTextBlend::Best};
+std::atomic<TTextBlend> BlendKind{TTextBlend::Best};
 
 // Puts a glyph's coverage with its top-left at (Left, Top), inside Clip only.
 void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::int64_t Top,
@@ -154,7 +154,7 @@ void Blit(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std::in
         return;
     const std::int64_t Count = X1 - X0;
 #ifdef MIRAGE_TEXT_AVX512
-    if (BlendKind.load(std::memory_order_relaxed) == Detail::TTextBlend::Best && HasAvx512()) {
+    if (BlendKind.load(std::memory_order_relaxed) == TTextBlend::Best && HasAvx512()) {
         BlitAvx512(Surface.Row(int(Y0)) + X0, Surface.Stride,
                    Coverage + (Y0 - Top) * G.Width + (X0 - Left), G.Width, Count, Y1 - Y0, Pixel);
         return;
@@ -191,7 +191,7 @@ void FillLine(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std
 
 } // namespace
 
-void Detail::SetTextBlend(TTextBlend Kind) {
+void SetTextBlend(TTextBlend Kind) {
     BlendKind.store(Kind, std::memory_order_relaxed);
 }
 

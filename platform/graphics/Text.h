@@ -37,6 +37,12 @@ void RenderText(const TSurface& Surface, const TRect& Clip, int X, int Y, std::s
 // The font file a name resolves to (for tests and diagnostics).
 std::string ResolveFontFile(const TFont& Font);
 
+// How glyphs are blended onto a surface: the best the processor has (AVX-512 masks, eight pixels
+// at a time), or the baseline (SSE2, four at a time, and one by one at the ends of rows). Both
+// give the same pixels; a test hook, so that tests can compare the two. Best unless set.
+enum class TTextBlend : std::uint8_t { Best, Baseline };
+void SetTextBlend(TTextBlend Kind);
+
 // Count of code points of a UTF-8 string (a caption's length in characters).
 int Utf8Length(std::string_view Utf8);
 

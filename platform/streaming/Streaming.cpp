@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Rtl {
 
@@ -81,7 +82,10 @@ void ConvertFormFile(const std::string& InPath, const std::string& OutPath, TFor
     WriteFileBytes(OutPath, Out);
 }
 
-TComponent* ReadFormFile(const std::string& Path, TComponent* Owner, TFormReadOptions Options) {
+namespace {
+
+TComponent* ReadFormFileOwnedBy(const std::string& Path, TComponent* Owner,
+                                TFormReadOptions Options) {
     if (Options.FileName.empty())
         Options.FileName = Path;
     return ReadComponentTree(ParseForm(ReadFileBytes(Path, Options.Limits.MaxFileBytes),
@@ -89,14 +93,39 @@ TComponent* ReadFormFile(const std::string& Path, TComponent* Owner, TFormReadOp
                              Owner, Options);
 }
 
-TComponent* ReadFormFromString(std::string_view Text, TComponent* Owner,
+TComponent* ReadFormFromBytesOwnedBy(std::span<const std::uint8_t> Bytes, TComponent* Owner,
+                                     const TFormReadOptions& Options) {
+    return ReadComponentTree(ParseForm(Bytes, Options.FileName, Options.Limits), Owner, Options);
+}
+
+} // namespace
+
+std::unique_ptr<TComponent> ReadFormFile(const std::string& Path, TFormReadOptions Options) {
+    return std::unique_ptr<TComponent>(ReadFormFileOwnedBy(Path, nullptr, std::move(Options)));
+}
+
+TComponent* ReadFormFile(const std::string& Path, TComponent& Owner, TFormReadOptions Options) {
+    return ReadFormFileOwnedBy(Path, &Owner, std::move(Options));
+}
+
+std::unique_ptr<TComponent> ReadFormFromString(std::string_view Text,
+                                               const TFormReadOptions& Options) {
+    return ReadFormFromBytes(AsBytes(Text), Options);
+}
+
+TComponent* ReadFormFromString(std::string_view Text, TComponent& Owner,
                                const TFormReadOptions& Options) {
     return ReadFormFromBytes(AsBytes(Text), Owner, Options);
 }
 
-TComponent* ReadFormFromBytes(std::span<const std::uint8_t> Bytes, TComponent* Owner,
+std::unique_ptr<TComponent> ReadFormFromBytes(std::span<const std::uint8_t> Bytes,
+                                              const TFormReadOptions& Options) {
+    return std::unique_ptr<TComponent>(ReadFormFromBytesOwnedBy(Bytes, nullptr, Options));
+}
+
+TComponent* ReadFormFromBytes(std::span<const std::uint8_t> Bytes, TComponent& Owner,
                               const TFormReadOptions& Options) {
-    return ReadComponentTree(ParseForm(Bytes, Options.FileName, Options.Limits), Owner, Options);
+    return ReadFormFromBytesOwnedBy(Bytes, &Owner, Options);
 }
 
 void ReadFormFileInto(TComponent& Root, const std::string& Path, TFormReadOptions Options) {

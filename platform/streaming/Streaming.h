@@ -2,7 +2,7 @@
 // Form files: reading components from them, writing components into them, and converting
 // between the two encodings (text "object Form1: TForm1 ... end" and binary "TPF0...").
 //
-//   TComponent* Form = ReadFormFile("main.dfm");           // creates the form and its parts
+//   std::unique_ptr<TComponent> Form = ReadFormFile("main.dfm"); // the form and its parts
 //   ReadFormFileInto(*ExistingForm, "main.dfm");          // reads into a form that exists
 //   WriteFormFile(*Form, "copy.dfm", TFormEncoding::Binary);
 //   ConvertFormFile("main.dfm", "main.txt", TFormEncoding::Text); // no classes needed
@@ -21,6 +21,7 @@
 #include <mirage/streaming/TextForm.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,12 +61,17 @@ std::vector<std::uint8_t> ConvertForm(std::span<const std::uint8_t> Bytes, TForm
                                       const std::string& FileName = {});
 void ConvertFormFile(const std::string& InPath, const std::string& OutPath, TFormEncoding To);
 
-// Reading: a new root (see ReadComponentTree), owned by Owner.
-TComponent* ReadFormFile(const std::string& Path, TComponent* Owner = nullptr,
-                         TFormReadOptions Options = {});
-TComponent* ReadFormFromString(std::string_view Text, TComponent* Owner = nullptr,
+// Reading: a new root (see ReadComponentTree). Without an owner the root is the caller's; with
+// one, Owner owns it (and destroys it with itself) and the pointer is only a way to reach it.
+std::unique_ptr<TComponent> ReadFormFile(const std::string& Path, TFormReadOptions Options = {});
+TComponent* ReadFormFile(const std::string& Path, TComponent& Owner, TFormReadOptions Options = {});
+std::unique_ptr<TComponent> ReadFormFromString(std::string_view Text,
+                                               const TFormReadOptions& Options = {});
+TComponent* ReadFormFromString(std::string_view Text, TComponent& Owner,
                                const TFormReadOptions& Options = {});
-TComponent* ReadFormFromBytes(std::span<const std::uint8_t> Bytes, TComponent* Owner = nullptr,
+std::unique_ptr<TComponent> ReadFormFromBytes(std::span<const std::uint8_t> Bytes,
+                                              const TFormReadOptions& Options = {});
+TComponent* ReadFormFromBytes(std::span<const std::uint8_t> Bytes, TComponent& Owner,
                               const TFormReadOptions& Options = {});
 
 // Reading into a root that exists (see ReadComponentTreeInto).

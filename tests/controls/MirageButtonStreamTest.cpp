@@ -20,11 +20,11 @@ std::unique_ptr<TComponent> Read(const std::string& Text) {
     Options.ResolveHandler = [](const std::string&) -> THandler {
         return [](TObject*, const TEventArgs&) {};
     };
-    return std::unique_ptr<TComponent>(ReadFormFromString(Text, nullptr, Options));
+    return ReadFormFromString(Text, Options);
 }
 
 TMirageButton& Button(TComponent& Root, const char* Name) {
-    auto* B = dynamic_cast<TMirageButton*>(Root.FindComponent(Name));
+    auto* B = FindComponent<TMirageButton>(Root, Name);
     EXPECT_NE(B, nullptr) << Name;
     return *B;
 }
@@ -180,9 +180,8 @@ TEST(MirageButtonStreaming, ADownButtonThatLeftItsGroupIsWrittenDownAndReadUp) {
 
     for (const std::string& Encoding : {std::string("text"), std::string("binary")}) {
         RegisterClasses();
-        std::unique_ptr<TComponent> Again(Encoding == "text"
-                                              ? ReadFormFromString(Text, nullptr)
-                                              : ReadFormFromBytes(WriteFormBinary(F)));
+        std::unique_ptr<TComponent> Again(
+            Encoding == "text" ? ReadFormFromString(Text) : ReadFormFromBytes(WriteFormBinary(F)));
         TMirageButton& Read = Button(*Again, "B");
         EXPECT_FALSE(Read.Down()) << Encoding;
         EXPECT_EQ(Read.State(), ButtonState::Up) << Encoding;

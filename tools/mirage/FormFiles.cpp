@@ -13,7 +13,7 @@ std::unique_ptr<TCustomForm> LoadForm(const std::string& Path) {
     Options.ResolveHandler = [](const std::string&) -> THandler {
         return [](TObject*, const TEventArgs&) {};
     };
-    std::unique_ptr<TComponent> Root(ReadFormFile(Path, nullptr, Options));
+    std::unique_ptr<TComponent> Root = ReadFormFile(Path, Options);
     auto* Form = dynamic_cast<TCustomForm*>(Root.get());
     if (!Form)
         throw EReadError(Path + ": the root object is a " + Root->ClassName() + ", not a form");

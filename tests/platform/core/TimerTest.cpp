@@ -193,7 +193,7 @@ TEST(TimerStreaming, FormFileTimerFiresUnderWaitAndWritesBack) {
     Options.ResolveHandler = [](const std::string&) -> THandler {
         return [](TObject*, const TEventArgs&) {};
     };
-    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Options));
+    std::unique_ptr<TComponent> Root = ReadFormFromString(Text, Options);
     auto& Form = dynamic_cast<TCustomForm&>(*Root);
     auto* Timer1 = dynamic_cast<TTimer*>(Form.FindComponent("Timer1"));
     auto* Timer2 = dynamic_cast<TTimer*>(Form.FindComponent("Timer2"));

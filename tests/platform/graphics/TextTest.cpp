@@ -420,16 +420,16 @@ TEST(TextTest, CoverageBlendsExactlyOverAnyBackground) {
     const std::uint32_t Ink = 0x00C03A1F;
     std::mt19937 Random(11);
     struct TRestore {
-        ~TRestore() { Detail::SetTextBlend(Detail::TTextBlend::Best); }
+        ~TRestore() { SetTextBlend(TTextBlend::Best); }
     } Restore;
-    for (Detail::TTextBlend Blend : {Detail::TTextBlend::Best, Detail::TTextBlend::Baseline})
+    for (TTextBlend Blend : {TTextBlend::Best, TTextBlend::Baseline})
         for (const char* Glyph : {"W", "g", "@", "m"})
             for (int X = 0; X < 8; ++X)
                 for (int ClipLeft : {0, X + 3}) {
-                    Detail::SetTextBlend(Detail::TTextBlend::Baseline);
+                    SetTextBlend(TTextBlend::Baseline);
                     TPaper Cover(32, 24, White);
                     RenderText(Cover.Surface, Cover.Surface.Bounds(), X, 2, Glyph, Font, Black);
-                    Detail::SetTextBlend(Blend);
+                    SetTextBlend(Blend);
                     TPaper Before(32, 24, 0);
                     for (std::uint32_t& Px : Before.Pixels)
                         Px = std::uint32_t(Random());

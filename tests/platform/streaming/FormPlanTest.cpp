@@ -133,7 +133,7 @@ TFormReadOptions Options() {
 // Reads Text as a new root; the error's text, or "" with the root in Root.
 std::string Read(const std::string& Text, std::unique_ptr<TComponent>& Root) {
     try {
-        Root.reset(ReadFormFromString(Text, nullptr, Options()));
+        Root = ReadFormFromString(Text, Options());
         return {};
     } catch (const EReadError& E) {
         return E.what();

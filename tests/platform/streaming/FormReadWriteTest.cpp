@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -281,7 +282,7 @@ TEST_F(FormReadWrite, WritesOnlyWhatDiffersFromTheDefaults) {
 }
 
 TEST_F(FormReadWrite, EveryKindSurvivesAReadAndAWriteInBothEncodings) {
-    std::unique_ptr<TComponent> Root(ReadFormFromString(FullProbe, nullptr, WithPing()));
+    std::unique_ptr<TComponent> Root(ReadFormFromString(FullProbe, WithPing()));
     auto& P = dynamic_cast<TProbe&>(*Root);
     EXPECT_EQ(P.Name(), "P");
     EXPECT_EQ(P.Tag(), 3);
@@ -307,7 +308,7 @@ TEST_F(FormReadWrite, EveryKindSurvivesAReadAndAWriteInBothEncodings) {
 
     P.StoreSecret = false;
     EXPECT_EQ(WriteFormText(P), FullProbe);
-    std::unique_ptr<TComponent> Again(ReadFormFromBytes(WriteFormBinary(P), nullptr, WithPing()));
+    std::unique_ptr<TComponent> Again(ReadFormFromBytes(WriteFormBinary(P), WithPing()));
     EXPECT_EQ(WriteFormText(*Again), FullProbe);
 }
 
@@ -348,7 +349,7 @@ TEST_F(FormReadWrite, PenBrushAndFontPropertiesAreWrittenOffTheirDefaultsAndRead
                              "    Font.Charset = EASTEUROPE_CHARSET\n"
                              "  end\n"
                              "end\n";
-    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Named("main.dfm")));
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, Named("main.dfm")));
     auto* Shape = dynamic_cast<TShape*>(Root->FindComponent("Shape1"));
     auto* Label = dynamic_cast<TLabel*>(Root->FindComponent("Label1"));
     ASSERT_TRUE(Shape && Label);
@@ -422,7 +423,7 @@ TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {
                              "    Text = 'Gr'#252#223'e'\n"
                              "  end\n"
                              "end\n";
-    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Named("main.dfm")));
+    std::unique_ptr<TComponent> Root(ReadFormFromString(Text, Named("main.dfm")));
     auto* Form = dynamic_cast<TForm*>(Root.get());
     ASSERT_NE(Form, nullptr);
     EXPECT_EQ(Form->ClassName(), "TMainForm"); // not registered: a TForm keeps the file's name
@@ -497,16 +498,106 @@ TEST_F(FormReadWrite, RootHandlersAndResolverBindEventsByName) {
         EXPECT_EQ(A.EventName, "OnPing");
         ++Calls;
     });
+    // The shape of a handler assigned in code (OnPing = [](TObject*) {...}) registers as well.
+    std::vector<TObject*> Taps;
+    Root.RegisterHandler("Tap", [&](TObject* Sender) { Taps.push_back(Sender); });
     ReadFormIntoFromString(Root, "object R: TStreamProbe\n"
                                  "  object C: TStreamProbe\n"
                                  "    OnPing = Hit\n"
                                  "  end\n"
+                                 "  object D: TStreamProbe\n"
+                                 "    OnPing = Tap\n"
+                                 "  end\n"
                                  "end\n");
     auto& C = dynamic_cast<TProbe&>(*Root.Components(0));
+    auto& D = dynamic_cast<TProbe&>(*Root.Components(1));
     C.OnPing(&C);
+    EXPECT_EQ(Calls, 1);
+    D.OnPing(&D);
+    EXPECT_EQ(Taps, std::vector<TObject*>{&D});
     EXPECT_EQ(Calls, 1);
     EXPECT_EQ(Root.Name(), "R");
     EXPECT_NE(WriteFormText(Root).find("    OnPing = Hit\n"), std::string::npos);
+    EXPECT_NE(WriteFormText(Root).find("    OnPing = Tap\n"), std::string::npos);
+
+    // A sender-only handler serves an event with more arguments too; an empty one binds nothing.
+    TForm Form(nullptr);
+    Form.RegisterHandler("Tap", [&](TObject* Sender) { Taps.push_back(Sender); });
+    Form.RegisterHandler("Nothing", TNotifyEvent::TFn());
+    ReadFormIntoFromString(Form, "object F: TForm\n"
+                                 "  object L: TLabel\n"
+                                 "    OnMouseDown = Tap\n"
+                                 "    OnClick = Nothing\n"
+                                 "  end\n"
+                                 "end\n");
+    auto* L = FindComponent<TLabel>(Form, "L");
+    ASSERT_NE(L, nullptr);
+    L->OnMouseDown(L, TMouseButton::mbLeft, 0, 1, 2);
+    EXPECT_EQ(Taps, (std::vector<TObject*>{&D, L}));
+    EXPECT_FALSE(L->OnClick);
+}
+
+// Without an owner the new root is the caller's, and the pointer frees it with all its parts;
+// with one, the owner holds it and frees it with itself. The same from text, bytes and a file.
+TEST_F(FormReadWrite, ARootWithoutAnOwnerIsTheCallersWithOneTheOwners) {
+    const std::string Text = "object Main: TStreamProbe\n"
+                             "  object Part: TStreamProbe\n"
+                             "  end\n"
+                             "end\n";
+    const std::vector<std::uint8_t> Bytes = ObjectTextToBinary(Text);
+    const std::string Path = MirageTest::OutputPath("owned-root.dfm");
+    WriteFileBytes(Path, Bytes);
+    struct TReader {
+        const char* Name;
+        std::function<std::unique_ptr<TComponent>()> Own;
+        std::function<TComponent*(TComponent&)> Owned;
+    };
+    const TReader Readers[] = {
+        {"string", [&] { return ReadFormFromString(Text); },
+         [&](TComponent& O) { return ReadFormFromString(Text, O); }},
+        {"bytes", [&] { return ReadFormFromBytes(Bytes); },
+         [&](TComponent& O) { return ReadFormFromBytes(Bytes, O); }},
+        {"file", [&] { return ReadFormFile(Path); },
+         [&](TComponent& O) { return ReadFormFile(Path, O); }},
+    };
+    for (const TReader& R : Readers) {
+        {
+            std::unique_ptr<TComponent> Root = R.Own();
+            ASSERT_NE(Root, nullptr) << R.Name;
+            EXPECT_EQ(Root->Owner(), nullptr) << R.Name;
+            EXPECT_EQ(Root->ComponentCount(), 1) << R.Name;
+            EXPECT_EQ(TProbe::Live, LiveBefore + 2) << R.Name;
+        }
+        EXPECT_EQ(TProbe::Live, LiveBefore) << R.Name << ": the caller's pointer frees the root";
+        {
+            TComponent App(nullptr);
+            TComponent* Root = R.Owned(App);
+            ASSERT_NE(Root, nullptr) << R.Name;
+            EXPECT_EQ(Root->Owner(), &App) << R.Name;
+            ASSERT_EQ(App.ComponentCount(), 1) << R.Name;
+            EXPECT_EQ(App.Components(0), Root) << R.Name;
+            EXPECT_EQ(TProbe::Live, LiveBefore + 2) << R.Name;
+        }
+        EXPECT_EQ(TProbe::Live, LiveBefore) << R.Name << ": the owner frees what it owns";
+    }
+}
+
+// A component by name and class: nullptr when none has the name or it is of another class; a
+// class the component derives from finds it; names compare as component names do.
+TEST_F(FormReadWrite, FindComponentLooksUpByNameAndClass) {
+    TForm Form(nullptr);
+    auto* Label = new TLabel(&Form);
+    Label->SetName("Red");
+    auto* Probe = new TProbe(&Form);
+    Probe->SetName("Blue");
+    EXPECT_EQ(FindComponent<TLabel>(Form, "Red"), Label);
+    EXPECT_EQ(FindComponent<TLabel>(Form, "RED"), Label);
+    EXPECT_EQ(FindComponent<TGraphicControl>(Form, "Red"), Label);
+    EXPECT_EQ(FindComponent<TComponent>(Form, "Blue"), Probe);
+    EXPECT_EQ(FindComponent<TPanel>(Form, "Red"), nullptr);
+    EXPECT_EQ(FindComponent<TLabel>(Form, "Blue"), nullptr);
+    EXPECT_EQ(FindComponent<TLabel>(Form, "Green"), nullptr);
+    EXPECT_EQ(FindComponent<TLabel>(*Label, "Red"), nullptr) << "only what the owner owns";
 }
 
 struct TFailCase {
@@ -568,7 +659,7 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
     for (const TFailCase& C : Cases) {
         SCOPED_TRACE(C.Message);
         try {
-            std::unique_ptr<TComponent> Root(ReadFormFromString(C.Text, nullptr, Named("f.dfm")));
+            std::unique_ptr<TComponent> Root(ReadFormFromString(C.Text, Named("f.dfm")));
             ADD_FAILURE() << "no error";
         } catch (const EClassNotFound& E) {
             EXPECT_TRUE(C.ClassNotFound);
@@ -583,7 +674,7 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
     // From a binary file the place is the byte offset.
     std::vector<std::uint8_t> Binary = ObjectTextToBinary(Cases[1].Text);
     try {
-        std::unique_ptr<TComponent> Root(ReadFormFromBytes(Binary, nullptr, Named("f.dfm")));
+        std::unique_ptr<TComponent> Root(ReadFormFromBytes(Binary, Named("f.dfm")));
         ADD_FAILURE() << "no error";
     } catch (const EReadError& E) {
         const std::string M = E.what();
@@ -594,7 +685,7 @@ TEST_F(FormReadWrite, BadContentsFailWithPlaceAndLeaveNothingBehind) {
     EXPECT_EQ(TProbe::Live, LiveBefore);
     // Out of memory in a setter is no fault of the file: it goes on as it is, with nothing left.
     EXPECT_THROW(ReadFormFromString(Head + "  object B: TStreamProbe\n    Count = 14\n  end\nend\n",
-                                    nullptr, Named("f.dfm")),
+                                    Named("f.dfm")),
                  std::bad_alloc);
     EXPECT_EQ(TProbe::Live, LiveBefore);
     EXPECT_EQ(Forms().size(), FormsBefore);
@@ -693,7 +784,7 @@ TEST_F(FormReadWrite, RejectsTooManyComponents) {
     O.FileName = "many.dfm";
     O.Limits.MaxObjects = 10;
     try {
-        ReadFormFromString(Text, nullptr, O);
+        ReadFormFromString(Text, O);
         ADD_FAILURE() << "no error";
     } catch (const EParserError& E) {
         EXPECT_EQ(std::string(E.what()), "many.dfm:20:3: more than 10 objects");
@@ -702,8 +793,8 @@ TEST_F(FormReadWrite, RejectsTooManyComponents) {
 
 TEST_F(FormReadWrite, RootNamesAreMadeUniqueAmongTheOwnersComponents) {
     TComponent App(nullptr);
-    TComponent* A = ReadFormFromString("object Main: TStreamProbe\nend\n", &App);
-    TComponent* B = ReadFormFromString("object Main: TStreamProbe\nend\n", &App);
+    TComponent* A = ReadFormFromString("object Main: TStreamProbe\nend\n", App);
+    TComponent* B = ReadFormFromString("object Main: TStreamProbe\nend\n", App);
     EXPECT_EQ(A->Name(), "Main");
     EXPECT_EQ(B->Name(), "Main_1");
     EXPECT_EQ(B->Owner(), &App);
