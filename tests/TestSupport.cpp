@@ -83,4 +83,18 @@ std::string CompareSurfaces(const Rtl::TSurface& A, const Rtl::TSurface& B) {
     return std::to_string(Count) + " pixels differ, " + First.str();
 }
 
+std::vector<std::string> Picture(const Rtl::TSurface& S,
+                                 const std::map<std::uint32_t, char>& Legend) {
+    std::vector<std::string> Rows;
+    for (int Y = 0; Y < S.Height; ++Y) {
+        std::string Row;
+        for (int X = 0; X < S.Width; ++X) {
+            auto It = Legend.find(S.At(X, Y));
+            Row += It == Legend.end() ? '?' : It->second;
+        }
+        Rows.push_back(Row);
+    }
+    return Rows;
+}
+
 } // namespace MirageTest

@@ -4,7 +4,9 @@
 #include <mirage/graphics/Surface.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace MirageTest {
 
@@ -26,5 +28,10 @@ std::string CompareWithGolden(const Rtl::TSurface& Surface, const std::string& G
 
 // Pixel-exact comparison of two surfaces (X bytes ignored): "" when equal, else where they differ.
 std::string CompareSurfaces(const Rtl::TSurface& A, const Rtl::TSurface& B);
+
+// Renders a surface as rows of characters through a pixel -> character legend ('?' for a pixel
+// the legend does not know).
+std::vector<std::string> Picture(const Rtl::TSurface& S,
+                                 const std::map<std::uint32_t, char>& Legend);
 
 } // namespace MirageTest

@@ -4,6 +4,8 @@
 #include <mirage/graphics/RasterOp.h>
 #include <mirage/graphics/Text.h>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,6 +18,8 @@ using namespace Rtl;
 
 namespace {
 
+using MirageTest::Picture;
+
 // Pixels with an X byte a drawing call never writes, so any write shows.
 constexpr std::uint32_t Sentinel = 0x7F123456;
 
@@ -25,21 +29,6 @@ struct TPixels {
     TPixels(int W, int H, std::uint32_t Fill = Sentinel)
         : Bits(std::size_t(W) * std::size_t(H), Fill), Surface{Bits.data(), W, H, W} {}
 };
-
-// Renders a surface as rows of characters through a pixel -> character legend ('?' for a pixel
-// the legend does not know).
-std::vector<std::string> Picture(const TSurface& S, const std::map<std::uint32_t, char>& Legend) {
-    std::vector<std::string> Rows;
-    for (int Y = 0; Y < S.Height; ++Y) {
-        std::string Row;
-        for (int X = 0; X < S.Width; ++X) {
-            auto It = Legend.find(S.At(X, Y));
-            Row += It == Legend.end() ? '?' : It->second;
-        }
-        Rows.push_back(Row);
-    }
-    return Rows;
-}
 
 constexpr std::uint32_t White = 0x00FFFFFF, Black = 0, Red = 0x00FF0000, Blue = 0x000000FF;
 const std::map<std::uint32_t, char> PenBrush = {{White, '.'}, {Black, 'P'}, {Red, 'B'}};

@@ -2,6 +2,8 @@
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/DeviceContext.h>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,16 +42,7 @@ std::vector<std::string> Picture(const TSurface& S) {
         {ColorToPixel(clWindow), 'W'},
         {ColorToPixel(clWindowFrame), 'K'},
     };
-    std::vector<std::string> Rows;
-    for (int Y = 0; Y < S.Height; ++Y) {
-        std::string Row;
-        for (int X = 0; X < S.Width; ++X) {
-            auto It = Legend.find(S.At(X, Y));
-            Row += It == Legend.end() ? '?' : It->second;
-        }
-        Rows.push_back(Row);
-    }
-    return Rows;
+    return MirageTest::Picture(S, Legend);
 }
 
 struct TEdgeCase {

@@ -21,6 +21,8 @@ using namespace Rtl;
 
 namespace {
 
+using MirageTest::Picture;
+
 // Untouched pixels keep an X byte that no drawing call writes.
 constexpr std::uint32_t Untouched = 0x7F123456;
 
@@ -89,19 +91,6 @@ struct TPixels {
         Surface = {Bits.data(), W, H, W};
     }
 };
-
-std::vector<std::string> Picture(const TSurface& S, const std::map<std::uint32_t, char>& Legend) {
-    std::vector<std::string> Rows;
-    for (int Y = 0; Y < S.Height; ++Y) {
-        std::string Row;
-        for (int X = 0; X < S.Width; ++X) {
-            auto It = Legend.find(S.At(X, Y));
-            Row += It == Legend.end() ? '?' : It->second;
-        }
-        Rows.push_back(Row);
-    }
-    return Rows;
-}
 
 std::string SideBySide(const std::vector<std::string>& Want, const std::vector<std::string>& Got) {
     std::string Out = "want | got\n";
