@@ -43,6 +43,13 @@ struct TAttachedCanvas {
 
 } // namespace
 
+const TEnumInfo& FormBorderStyleEnum() {
+    static const TEnumInfo E{
+        "TFormBorderStyle",
+        {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+    return E;
+}
+
 const std::vector<TCustomForm*>& Forms() {
     return FormList();
 }
@@ -60,6 +67,11 @@ const TClassInfo& TForm::StaticClassInfo() {
         TClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo())
             .Unit("Forms")
             .Factory()
+            .Enum(
+                "BorderStyle", FormBorderStyleEnum(),
+                [](const TForm& F) { return int(F.BorderStyle()); },
+                [](TForm& F, std::int64_t V) { F.SetBorderStyle(TFormBorderStyle(V)); },
+                int(TFormBorderStyle::bsSizeable))
             .Property(ControlProps::Caption())
             .Int(
                 "ClientHeight", [](const TForm& F) { return F.ClientHeight(); },
@@ -68,6 +80,7 @@ const TClassInfo& TForm::StaticClassInfo() {
                 "ClientWidth", [](const TForm& F) { return F.ClientWidth(); },
                 [](TForm& F, std::int64_t V) { F.SetClientWidth(int(V)); })
             .Property(ControlProps::Color())
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Font())
             .Bool(
                 "OldCreateOrder", [](const TForm& F) { return F.OldCreateOrder(); },
@@ -84,6 +97,7 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Property(ControlProps::OnMouseDown())
             .Property(ControlProps::OnMouseMove())
             .Property(ControlProps::OnMouseUp())
+            .Property(ControlProps::OnResize())
             .Build();
     return Info;
 }
@@ -118,17 +132,40 @@ void TCustomForm::SetParent(TWinControl* AParent) {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ConstrainSize(AWidth, AHeight);
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
-    bool Resized = AWidth != Width() || AHeight != Height();
-    // The surface first: a size it cannot have raises and leaves the form as it was.
-    if (Resized)
-        FSurface.SetSize(AWidth, AHeight);
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    const int OldW = Width(), OldH = Height();
+    bool Resized = AWidth != OldW || AHeight != OldH;
+    // The surface first: a size it cannot have raises and leaves the form as it was. It keeps
+    // the picture the old and new sizes share; what is new is owed a paint, and the layout
+    // below invalidates every control it moves (the rest stays as it is on the surface).
     if (Resized) {
-        FDirty.clear();
-        InvalidateRect(ClientRect());
+        const bool Kept = !FSurface.Empty();
+        FSurface.SetSize(AWidth, AHeight);
+        if (Kept) {
+            for (TRect& D : FDirty)
+                D = IntersectRect(D, Rect(0, 0, AWidth, AHeight));
+            std::erase_if(FDirty, [](const TRect& D) { return D.IsEmpty(); });
+        } else {
+            FDirty.clear();
+        }
+        TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+        if (Kept) {
+            InvalidateRect(Rect(OldW, 0, AWidth, AHeight));
+            InvalidateRect(Rect(0, OldH, AWidth, AHeight));
+        } else {
+            InvalidateRect(ClientRect());
+        }
+        return;
     }
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (unsigned(Value) > unsigned(TFormBorderStyle::bsSizeToolWin))
+        return;
+    FBorderStyle = Value;
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {
@@ -140,16 +177,49 @@ void TCustomForm::InvalidateRect(const TRect& R) {
     // lands here.
     if (!FDirty.empty() && UnionRect(FDirty.back(), Clip) == FDirty.back())
         return;
-    // Merge with rectangles it meets, so the region stays a short list.
+    AddDirty(Clip);
+}
+
+namespace {
+long long Area(const TRect& R) {
+    return R.IsEmpty() ? 0 : static_cast<long long>(R.Width()) * R.Height();
+}
+} // namespace
+
+void TCustomForm::AddDirty(TRect Clip) {
     for (;;) {
         auto It = std::find_if(FDirty.begin(), FDirty.end(),
                                [&](const TRect& D) { return !IntersectRect(D, Clip).IsEmpty(); });
-        if (It == FDirty.end())
-            break;
-        Clip = UnionRect(Clip, *It);
-        FDirty.erase(It);
+        if (It == FDirty.end()) {
+            FDirty.push_back(Clip);
+            return;
+        }
+        const TRect D = *It;
+        const TRect U = UnionRect(D, Clip);
+        if (U == D)
+            return;
+        // Merged where the joint rectangle costs little more than the two, so the region stays
+        // a short list; otherwise what D does not cover is added in pieces, so that a strip
+        // along one edge and a strip along another (a window grown at a corner) do not become
+        // the whole form.
+        if (Area(U) <= Area(D) + Area(Clip)) {
+            FDirty.erase(It);
+            Clip = U;
+            continue;
+        }
+        const TRect Pieces[] = {
+            Rect(Clip.Left, Clip.Top, Clip.Right, std::max(Clip.Top, D.Top)),
+            Rect(Clip.Left, std::min(Clip.Bottom, D.Bottom), Clip.Right, Clip.Bottom),
+            Rect(Clip.Left, std::max(Clip.Top, D.Top), std::max(Clip.Left, D.Left),
+                 std::min(Clip.Bottom, D.Bottom)),
+            Rect(std::min(Clip.Right, D.Right), std::max(Clip.Top, D.Top), Clip.Right,
+                 std::min(Clip.Bottom, D.Bottom)),
+        };
+        for (const TRect& P : Pieces)
+            if (!P.IsEmpty())
+                AddDirty(P);
+        return;
     }
-    FDirty.push_back(Clip);
 }
 
 void TCustomForm::Update() {

@@ -13,6 +13,17 @@
 
 namespace Rtl {
 
+// How the form's window is framed; only bsSizeable and bsSizeToolWin windows can be resized.
+enum class TFormBorderStyle : std::uint8_t {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+const TEnumInfo& FormBorderStyleEnum();
+
 class TCustomForm : public TWinControl {
     RTL_DECLARE_CLASS(TCustomForm)
 public:
@@ -28,6 +39,12 @@ public:
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     int TextHeight() const { return FTextHeight; }
     void SetTextHeight(int Value) { FTextHeight = Value; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    bool Sizeable() const {
+        return FBorderStyle == TFormBorderStyle::bsSizeable ||
+               FBorderStyle == TFormBorderStyle::bsSizeToolWin;
+    }
     bool OldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
 
@@ -60,12 +77,15 @@ protected:
 private:
     void PaintChildren(TWinControl& Parent, const TRect& Clip);
     void PaintOne(TControl& Control, const TRect& Clip);
+    // Adds Clip to the dirty region, keeping its rectangles apart.
+    void AddDirty(TRect Clip);
 
     TBitmap FSurface;
     std::vector<TRect> FDirty;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
 };
 
 class TForm : public TCustomForm {

@@ -9,6 +9,8 @@
 //   key CHAR [alt]                a typed character ("space" for a blank), Alt held or not
 //   set Name.Property Value       a published property, through its setter; Name.Font.Height
 //                                 reaches into a sub-object
+//   resize W H                    the window is resized to a client area of W x H (a form that
+//                                 is not sizeable keeps its size, as its window would)
 //   paint                         the paint cycle runs
 //   png FILE                      the paint cycle runs, then the form's surface is written
 //   wait MS                       the virtual clock moves on
@@ -41,13 +43,25 @@ class TCustomForm;
 class THeadlessBackend;
 
 struct TScriptEvent {
-    enum class TKind : std::uint8_t { Move, Down, Up, Click, DblClick, Key, Set, Paint, Png, Wait };
+    enum class TKind : std::uint8_t {
+        Move,
+        Down,
+        Up,
+        Click,
+        DblClick,
+        Key,
+        Set,
+        Resize,
+        Paint,
+        Png,
+        Wait
+    };
     TKind Kind = TKind::Paint;
     int Line = 0;
     int Column = 0; // where the line's first word begins
     TMouseButton Button = TMouseButton::mbLeft;
-    int X = 0;
-    int Y = 0;
+    int X = 0; // Resize: the width
+    int Y = 0; // Resize: the height
     char32_t Char = 0;
     TShiftState Modifiers = 0;
     std::uint32_t Milliseconds = 0;

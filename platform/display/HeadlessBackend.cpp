@@ -1,5 +1,7 @@
 #include "display/HeadlessBackend.h"
 
+#include "core/Forms.h"
+
 namespace Rtl {
 
 THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
@@ -35,6 +37,13 @@ void THeadlessBackend::DblClick(int X, int Y) {
 
 bool THeadlessBackend::Key(char32_t Char, TShiftState Modifiers) {
     return Router().KeyTyped(Char, Modifiers);
+}
+
+void THeadlessBackend::Resize(int Width, int Height) {
+    TCustomForm* F = Form();
+    if (F && F->Sizeable())
+        F->SetBounds(F->Left(), F->Top(), Width, Height);
+    Router().Recheck();
 }
 
 int THeadlessBackend::Run() {

@@ -29,6 +29,9 @@ public:
     void DblClick(int X, int Y);
     // A typed character; returns whether a control took it.
     bool Key(char32_t Char, TShiftState Modifiers = 0);
+    // The user resizes the window to a client area of Width x Height: the form follows, if it
+    // is sizeable, and lays itself out; what changed is owed a paint (Idle paints it).
+    void Resize(int Width, int Height);
     // The paint cycle: paints what is pending and re-checks the control under the pointer.
     void Paint() { Idle(); }
 
