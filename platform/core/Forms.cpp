@@ -177,32 +177,45 @@ void TCustomForm::InvalidateRect(const TRect& R) {
     // lands here.
     if (!FDirty.empty() && UnionRect(FDirty.back(), Clip) == FDirty.back())
         return;
-    AddDirty(Clip);
+    AddDirty(Clip, 0);
 }
 
 namespace {
+constexpr std::size_t MaxDirtyRects = 64;
+
 long long Area(const TRect& R) {
     return R.IsEmpty() ? 0 : static_cast<long long>(R.Width()) * R.Height();
 }
 } // namespace
 
-void TCustomForm::AddDirty(TRect Clip) {
+void TCustomForm::AddDirty(TRect Clip, int Depth) {
+    // Splitting is for a short list; a long one only joins, so that it stops growing (and the
+    // joins end: every one takes a rectangle out).
+    const bool Split = Depth < 8 && FDirty.size() < MaxDirtyRects;
     for (;;) {
         auto It = std::find_if(FDirty.begin(), FDirty.end(),
                                [&](const TRect& D) { return !IntersectRect(D, Clip).IsEmpty(); });
         if (It == FDirty.end()) {
-            FDirty.push_back(Clip);
-            return;
+            if (Split || FDirty.size() < MaxDirtyRects) {
+                FDirty.push_back(Clip);
+                return;
+            }
+            // A long list costs more to walk for every control than the area a join adds: the
+            // rectangle joins the one that grows least by it.
+            It =
+                std::min_element(FDirty.begin(), FDirty.end(), [&](const TRect& A, const TRect& B) {
+                    return Area(UnionRect(A, Clip)) - Area(A) < Area(UnionRect(B, Clip)) - Area(B);
+                });
         }
         const TRect D = *It;
         const TRect U = UnionRect(D, Clip);
         if (U == D)
             return;
-        // Merged where the joint rectangle costs little more than the two, so the region stays
-        // a short list; otherwise what D does not cover is added in pieces, so that a strip
-        // along one edge and a strip along another (a window grown at a corner) do not become
-        // the whole form.
-        if (Area(U) <= Area(D) + Area(Clip)) {
+        // Joined where the joint rectangle costs no more than the two, so the region stays a
+        // short list; otherwise what D does not cover is added in pieces, so that a strip along
+        // one edge and a strip along another (a window grown at a corner) do not become the
+        // whole form.
+        if (!Split || Area(U) <= Area(D) + Area(Clip)) {
             FDirty.erase(It);
             Clip = U;
             continue;
@@ -217,16 +230,33 @@ void TCustomForm::AddDirty(TRect Clip) {
         };
         for (const TRect& P : Pieces)
             if (!P.IsEmpty())
-                AddDirty(P);
+                AddDirty(P, Depth + 1);
         return;
     }
 }
 
 void TCustomForm::Update() {
-    while (!FDirty.empty()) {
-        TRect R = FDirty.back();
-        FDirty.pop_back();
-        PaintRect(R);
+    // The whole region at once, bottom up: the children are walked once for all of its
+    // rectangles, not once for each (a resize leaves hundreds of them). The rectangles never
+    // meet, so every pixel still sees the background, then each control over it in z-order.
+    TFreeTracker Alive(this);
+    while (Alive && !FDirty.empty()) {
+        std::vector<TRect> Rects;
+        Rects.swap(FDirty);
+        try {
+            for (const TRect& R : Rects)
+                PaintOne(*this, R);
+            PaintChildren(*this, Rects);
+        } catch (...) {
+            // Not (fully) painted: the region stays owed to the next paint cycle.
+            if (Alive)
+                for (const TRect& R : Rects)
+                    InvalidateRect(R);
+            throw;
+        }
+        for (const TRect& R : Rects)
+            if (Alive && OnPainted)
+                OnPainted(R);
     }
 }
 
@@ -259,7 +289,7 @@ void TCustomForm::PaintRect(const TRect& R) {
     TFreeTracker Alive(this);
     try {
         PaintOne(*this, Clip);
-        PaintChildren(*this, Clip);
+        PaintChildren(*this, {Clip});
     } catch (...) {
         // Not (fully) painted: the rectangle stays owed to the next paint cycle.
         if (Alive)
@@ -287,7 +317,7 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
     }
 }
 
-void TCustomForm::PaintChildren(TWinControl& Parent, const TRect& Clip) {
+void TCustomForm::PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips) {
     TPoint O = Parent.FormOrigin();
     // Snapshots: a Paint may not change the tree, but user code in it might.
     std::vector<std::pair<TControl*, TFreeTracker>> Graphic, Windowed;
@@ -298,19 +328,27 @@ void TCustomForm::PaintChildren(TWinControl& Parent, const TRect& Clip) {
     for (auto& [C, Alive] : Graphic) {
         if (!Alive || C->Parent() != &Parent || !C->Visible())
             continue;
-        TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Clip);
-        if (!R.IsEmpty())
-            PaintOne(*C, R);
+        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
+        for (const TRect& Clip : Clips) {
+            TRect R = IntersectRect(B, Clip);
+            if (!R.IsEmpty() && Alive && C->Parent() == &Parent)
+                PaintOne(*C, R);
+        }
     }
+    std::vector<TRect> Inside;
     for (auto& [C, Alive] : Windowed) {
         if (!Alive || C->Parent() != &Parent || !C->Visible())
             continue;
-        TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Clip);
-        if (R.IsEmpty())
-            continue;
-        PaintOne(*C, R);
-        if (Alive)
-            PaintChildren(static_cast<TWinControl&>(*C), R);
+        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
+        Inside.clear();
+        for (const TRect& Clip : Clips)
+            if (TRect R = IntersectRect(B, Clip); !R.IsEmpty())
+                Inside.push_back(R);
+        for (const TRect& R : Inside)
+            if (Alive)
+                PaintOne(*C, R);
+        if (Alive && !Inside.empty())
+            PaintChildren(static_cast<TWinControl&>(*C), Inside);
     }
 }
 

@@ -75,10 +75,11 @@ protected:
     void SetParent(TWinControl* AParent) override;
 
 private:
-    void PaintChildren(TWinControl& Parent, const TRect& Clip);
+    // Paints the children of Parent within each of Clips (which never meet), bottom up.
+    void PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips);
     void PaintOne(TControl& Control, const TRect& Clip);
     // Adds Clip to the dirty region, keeping its rectangles apart.
-    void AddDirty(TRect Clip);
+    void AddDirty(TRect Clip, int Depth);
 
     TBitmap FSurface;
     std::vector<TRect> FDirty;
