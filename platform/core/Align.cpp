@@ -218,6 +218,14 @@ void TWinControl::AlignControls() {
                 int L = A == TAlign::alRight ? R.Right - W : R.Left;
                 int T = A == TAlign::alBottom ? R.Bottom - H : R.Top;
                 C->SetBounds(L, T, W, H);
+                if (!SelfAlive)
+                    return;
+                // The edge moves by the size the control took (one that sizes itself may keep
+                // its own).
+                if (StillChild(E, Removals)) {
+                    W = C->Width();
+                    H = C->Height();
+                }
                 switch (A) {
                 case TAlign::alTop:
                     R.Top += H;

@@ -267,6 +267,7 @@ TEST_F(TLayoutFixture, AResizeRepaintsTheNewStripAndTheMovedControlsOnly) {
     TControl* Right = Add(TAlign::alNone, Bounds(80, 10, 10, 10), clBlue);
     Right->SetAnchors(akTop | akRight);
     TControl* Bottom = Add(TAlign::alBottom, Bounds(0, 0, 5, 10), clGreen);
+    F.SetColor(clAqua); // not the white a grown surface starts with
     F.PaintAll();
     // Sentinels where nothing changes: the background between the controls and a pixel of the
     // control that stays; a paint there would overwrite them.
@@ -284,15 +285,15 @@ TEST_F(TLayoutFixture, AResizeRepaintsTheNewStripAndTheMovedControlsOnly) {
     EXPECT_EQ(Bottom->PaintCounts().Paints, 1) << "stretched to the new width";
     EXPECT_EQ(Right->BoundsRect(), Bounds(110, 10, 10, 10));
     auto At = [&](int X, int Y) { return PixelToColor(F.Surface().Pixels().At(X, Y)); };
-    EXPECT_EQ(At(125, 40), clWhite) << "the new strip is painted";
-    EXPECT_EQ(At(85, 15), clWhite) << "where the anchored control was";
+    EXPECT_EQ(At(125, 40), clAqua) << "the new strip is painted";
+    EXPECT_EQ(At(85, 15), clAqua) << "where the anchored control was";
     EXPECT_EQ(At(115, 15), clBlue);
     EXPECT_EQ(At(125, 75), clGreen);
 
     // Growing downwards: the bottom control moves, the strip above it is background.
     Script("resize 130 100");
     EXPECT_EQ(F.Surface().Pixels().At(50, 40), Sentinel);
-    EXPECT_EQ(At(50, 80), clWhite);
+    EXPECT_EQ(At(50, 80), clAqua);
     EXPECT_EQ(At(50, 95), clGreen);
     EXPECT_FALSE(F.HasPendingPaint());
 }

@@ -133,14 +133,16 @@ TEST(Bitmap, NewPixelsAreWhiteOrTheFillAskedForWhateverCameBefore) {
 // A window resized back and forth resizes its form's surface within the buffer it has: every
 // pixel the two sizes share keeps its place, and every new one gets the fill.
 TEST(Bitmap, ResizingBackAndForthKeepsEachSharedPixelWhereItWas) {
+    // Larger than the buffers kept for reuse, so that its own buffer has just its size.
     TBitmap B;
-    B.SetSize(40, 30, clRed);
+    B.SetSize(400, 300, clRed);
     auto Mark = [](int X, int Y) { return std::uint32_t(Y * 1000 + X); };
-    for (int Y = 0; Y < 30; ++Y)
-        for (int X = 0; X < 40; ++X)
+    for (int Y = 0; Y < 300; ++Y)
+        for (int X = 0; X < 400; ++X)
             B.ScanLine(Y)[X] = Mark(X, Y);
-    const struct { int W, H; } Sizes[] = {{37, 28}, {40, 30}, {39, 30}, {38, 29}};
-    int KeptW = 40, KeptH = 30; // the part that still holds the marks
+    const std::uint32_t* Bits = B.ScanLine(0);
+    const struct { int W, H; } Sizes[] = {{397, 298}, {400, 300}, {399, 300}, {398, 299}};
+    int KeptW = 400, KeptH = 300; // the part that still holds the marks
     for (const auto& S : Sizes) {
         B.SetSize(S.W, S.H, clBlue);
         ASSERT_EQ(B.Canvas().ClipRect(), Rect(0, 0, S.W, S.H));
@@ -157,6 +159,7 @@ TEST(Bitmap, ResizingBackAndForthKeepsEachSharedPixelWhereItWas) {
                 if (X >= KeptW || Y >= KeptH)
                     B.ScanLine(Y)[X] = ColorToPixel(clBlue);
     }
+    EXPECT_EQ(B.ScanLine(0), Bits) << "no new buffer";
 }
 
 TEST(Bitmap, ScanLineIsBlueGreenRedX) {
