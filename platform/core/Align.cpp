@@ -92,23 +92,26 @@ void TControl::ConstrainSize(int& AWidth, int& AHeight) const {
 void TControl::UpdateAnchorRules() {
     if (!FParent)
         return;
-    FAnchorRight = FParent->ClientWidth() - (FLeft + FWidth);
-    FAnchorBottom = FParent->ClientHeight() - (FTop + FHeight);
+    // Wide sums: a control may lie anywhere an int reaches.
+    FAnchorRight = SaturateCoord(static_cast<long long>(FParent->ClientWidth()) - FLeft - FWidth);
+    FAnchorBottom = SaturateCoord(static_cast<long long>(FParent->ClientHeight()) - FTop - FHeight);
 }
 
 TRect TControl::AnchoredBounds(int ParentWidth, int ParentHeight) const {
     int L = FLeft, T = FTop, W = FWidth, H = FHeight;
     if (FAnchors & akRight) {
         if (FAnchors & akLeft)
-            W = std::max(0, ParentWidth - FLeft - FAnchorRight);
+            W = std::max(0,
+                         SaturateCoord(static_cast<long long>(ParentWidth) - FLeft - FAnchorRight));
         else
-            L = ParentWidth - FAnchorRight - FWidth;
+            L = SaturateCoord(static_cast<long long>(ParentWidth) - FAnchorRight - FWidth);
     }
     if (FAnchors & akBottom) {
         if (FAnchors & akTop)
-            H = std::max(0, ParentHeight - FTop - FAnchorBottom);
+            H = std::max(
+                0, SaturateCoord(static_cast<long long>(ParentHeight) - FTop - FAnchorBottom));
         else
-            T = ParentHeight - FAnchorBottom - FHeight;
+            T = SaturateCoord(static_cast<long long>(ParentHeight) - FAnchorBottom - FHeight);
     }
     return Bounds(L, T, W, H);
 }
@@ -215,8 +218,8 @@ void TWinControl::AlignControls() {
                 int W = (A == TAlign::alLeft || A == TAlign::alRight) ? C->Width() : RW;
                 int H = (A == TAlign::alTop || A == TAlign::alBottom) ? C->Height() : RH;
                 C->ConstrainSize(W, H);
-                int L = A == TAlign::alRight ? R.Right - W : R.Left;
-                int T = A == TAlign::alBottom ? R.Bottom - H : R.Top;
+                int L = A == TAlign::alRight ? AddCoord(R.Right, -W) : R.Left;
+                int T = A == TAlign::alBottom ? AddCoord(R.Bottom, -H) : R.Top;
                 C->SetBounds(L, T, W, H);
                 if (!SelfAlive)
                     return;
@@ -228,16 +231,16 @@ void TWinControl::AlignControls() {
                 }
                 switch (A) {
                 case TAlign::alTop:
-                    R.Top += H;
+                    R.Top = AddCoord(R.Top, H);
                     break;
                 case TAlign::alBottom:
-                    R.Bottom -= H;
+                    R.Bottom = AddCoord(R.Bottom, -H);
                     break;
                 case TAlign::alLeft:
-                    R.Left += W;
+                    R.Left = AddCoord(R.Left, W);
                     break;
                 case TAlign::alRight:
-                    R.Right -= W;
+                    R.Right = AddCoord(R.Right, -W);
                     break;
                 default:
                     break;
