@@ -20,11 +20,11 @@
 
 #include "BenchSupport.h"
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/SpeedButton.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <benchmark/benchmark.h>
 

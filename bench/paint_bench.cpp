@@ -22,10 +22,10 @@
 
 #include "BenchSupport.h"
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Image.h"
-#include "stdctrls/Panel.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 
 #include "BenchSupport.h"
 
-#include "graphics/Bitmap.h"
-#include "graphics/Canvas.h"
-#include "graphics/Colors.h"
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Colors.h>
 
 #include <benchmark/benchmark.h>
 

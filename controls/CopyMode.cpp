@@ -1,6 +1,6 @@
-#include "controls/CopyMode.h"
+#include <mirage/controls/CopyMode.h>
 
-#include "graphics/Bitmap.h"
+#include <mirage/graphics/Bitmap.h>
 
 #include <limits>
 

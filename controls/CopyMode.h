@@ -2,9 +2,9 @@
 // The copy modes: fifteen named raster operations with which a control combines its overlay
 // with what lies beneath it, and the overlay procedure the three controls share.
 
-#include "base/TypInfo.h"
-#include "core/Control.h"
-#include "graphics/Canvas.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/core/Control.h>
+#include <mirage/graphics/Canvas.h>
 
 #include <array>
 #include <cstdint>

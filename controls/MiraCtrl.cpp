@@ -1,6 +1,6 @@
-#include "controls/MiraCtrl.h"
+#include <mirage/controls/MiraCtrl.h>
 
-#include "packages/Palette.h"
+#include <mirage/packages/Palette.h>
 
 namespace MiraCtrl {
 

@@ -2,10 +2,10 @@
 // The unit MiraCtrl: the copy modes and the three overlay controls, and Register, which puts
 // them on the component palette.
 
-#include "controls/CopyMode.h"
-#include "controls/MiraSpeedBtn.h"
-#include "controls/MirageButton.h"
-#include "controls/MirageLabel.h"
+#include <mirage/controls/CopyMode.h>
+#include <mirage/controls/MiraSpeedBtn.h>
+#include <mirage/controls/MirageButton.h>
+#include <mirage/controls/MirageLabel.h>
 
 namespace MiraCtrl {
 

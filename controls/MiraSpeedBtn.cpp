@@ -1,4 +1,4 @@
-#include "controls/MiraSpeedBtn.h"
+#include <mirage/controls/MiraSpeedBtn.h>
 
 namespace MiraCtrl {
 

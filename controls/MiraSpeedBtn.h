@@ -2,8 +2,8 @@
 // TMiraSpeedBtn: the runtime's speed button with an overlay in ColorBtn, combined with the
 // button's finished face when the button is flat or being pressed.
 
-#include "controls/CopyMode.h"
-#include "stdctrls/SpeedButton.h"
+#include <mirage/controls/CopyMode.h>
+#include <mirage/stdctrls/SpeedButton.h>
 
 namespace MiraCtrl {
 

@@ -1,8 +1,8 @@
-#include "controls/MirageButton.h"
+#include <mirage/controls/MirageButton.h>
 
-#include "core/WinControl.h"
-#include "graphics/Text.h"
-#include "stdctrls/Label.h"
+#include <mirage/core/WinControl.h>
+#include <mirage/graphics/Text.h>
+#include <mirage/stdctrls/Label.h>
 
 namespace MiraCtrl {
 

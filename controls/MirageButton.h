@@ -4,9 +4,9 @@
 // one parent, of which at most one is Down. It draws an edge and its caption into an overlay in
 // ColorBtn, which is combined with what lies beneath it through its copy mode.
 
-#include "controls/CopyMode.h"
-#include "core/GraphicControl.h"
-#include "stdctrls/ButtonModel.h"
+#include <mirage/controls/CopyMode.h>
+#include <mirage/core/GraphicControl.h>
+#include <mirage/stdctrls/ButtonModel.h>
 
 #include <cstdint>
 

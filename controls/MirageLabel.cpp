@@ -1,4 +1,4 @@
-#include "controls/MirageLabel.h"
+#include <mirage/controls/MirageLabel.h>
 
 namespace MiraCtrl {
 

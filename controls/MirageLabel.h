@@ -2,8 +2,8 @@
 // TMirageLabel: the runtime's label with an overlay in the label's own colour, combined with
 // what lies beneath it when the label is transparent; the caption is drawn on top.
 
-#include "controls/CopyMode.h"
-#include "stdctrls/Label.h"
+#include <mirage/controls/CopyMode.h>
+#include <mirage/stdctrls/Label.h>
 
 namespace MiraCtrl {
 

@@ -7,17 +7,17 @@
 // fault: a sanitizer report, an exception of another kind (which escapes), or a broken
 // invariant, which throws TInvariantBroken saying what went wrong.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "display/EventScript.h"
-#include "display/HeadlessBackend.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Bmp.h"
-#include "graphics/Png.h"
-#include "packages/PackageInfo.h"
-#include "packages/Resources.h"
-#include "stdctrls/Image.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Bmp.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/packages/PackageInfo.h>
+#include <mirage/packages/Resources.h>
+#include <mirage/stdctrls/Image.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <algorithm>
 #include <cstddef>

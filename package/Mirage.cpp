@@ -8,8 +8,8 @@
 // design host's MiraCtrl::Register is _ZN8MiraCtrl8RegisterEv). The entry points have C
 // linkage.
 
-#include "packages/Packages.h"
-#include "packages/SysInit.h"
+#include <mirage/packages/Packages.h>
+#include <mirage/packages/SysInit.h>
 
 #include <iterator>
 

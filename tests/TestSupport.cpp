@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "graphics/Png.h"
+#include <mirage/graphics/Png.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the tests: paths, surfaces filled with sentinels, golden-image comparison.
 
-#include "graphics/Surface.h"
+#include <mirage/graphics/Surface.h>
 
 #include <cstdint>
 #include <string>

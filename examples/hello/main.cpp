@@ -2,13 +2,13 @@
 // form loaded from a file. In a window by default; with --headless it clicks the button itself
 // and writes both forms as PNGs.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "display/HeadlessBackend.h"
-#include "display/SdlBackend.h"
-#include "graphics/Png.h"
-#include "stdctrls/Shape.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/display/SdlBackend.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/stdctrls/Shape.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <cstring>
 #include <iostream>

@@ -3,7 +3,7 @@
 // a name. The form writer streams an event by its handler's name; a handler assigned in code
 // without a name is not streamed.
 
-#include "base/TypInfo.h"
+#include <mirage/base/TypInfo.h>
 
 #include <cstdint>
 #include <functional>

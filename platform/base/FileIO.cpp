@@ -1,6 +1,6 @@
-#include "base/FileIO.h"
+#include <mirage/base/FileIO.h>
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // TObject and TPersistent: the roots of the runtime's class tree. Every class that form files
 // store or that message dispatch reaches describes itself through a TClassInfo (base/TypInfo.h).
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "base/TokenText.h"
+#include <mirage/base/TokenText.h>
 
 namespace Rtl {
 

@@ -1,6 +1,6 @@
-#include "base/TypInfo.h"
+#include <mirage/base/TypInfo.h>
 
-#include "base/Messages.h"
+#include <mirage/base/Messages.h>
 
 #include <algorithm>
 #include <typeinfo>

@@ -3,7 +3,7 @@
 // described class has its name, its parent, a factory, its message handlers, and its published
 // properties in declaration order. Streaming reads and writes objects through exactly this.
 
-#include "base/Persistent.h"
+#include <mirage/base/Persistent.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "base/Unicode.h"
+#include <mirage/base/Unicode.h>
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Layout: alignment, anchors and size constraints of controls on their windowed parents.
 
-#include "core/Control.h"
-#include "core/WinControl.h"
+#include <mirage/core/Control.h>
+#include <mirage/core/WinControl.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/Component.h"
+#include <mirage/core/Component.h>
 
 #include <algorithm>
 #include <unordered_set>

@@ -2,9 +2,9 @@
 // TComponent: named objects with an owner. The owner destroys what it owns; a component
 // destroyed on its own leaves its owner (and, for controls, its parent) first.
 
-#include "base/Events.h"
-#include "base/Persistent.h"
-#include "base/TypInfo.h"
+#include <mirage/base/Events.h>
+#include <mirage/base/Persistent.h>
+#include <mirage/base/TypInfo.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "core/Control.h"
+#include <mirage/core/Control.h>
 
-#include "core/Forms.h"
-#include "core/WinControl.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/WinControl.h>
 
 namespace Rtl {
 

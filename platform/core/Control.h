@@ -1,14 +1,14 @@
 #pragma once
 // TControl: a component with a place on a parent, a size, a caption, a font and mouse events.
 
-#include "base/Events.h"
-#include "base/Messages.h"
-#include "core/Component.h"
-#include "core/SizeConstraints.h"
-#include "graphics/Canvas.h"
-#include "graphics/Colors.h"
-#include "graphics/Font.h"
-#include "graphics/Types.h"
+#include <mirage/base/Events.h>
+#include <mirage/base/Messages.h>
+#include <mirage/core/Component.h>
+#include <mirage/core/SizeConstraints.h>
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <string>

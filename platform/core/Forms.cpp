@@ -1,6 +1,6 @@
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <algorithm>
 

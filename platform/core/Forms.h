@@ -6,8 +6,8 @@
 // rectangle from the bottom up: the form's background, then every control that meets it in
 // z-order, each on a canvas clipped to its bounds and the rectangle.
 
-#include "core/WinControl.h"
-#include "graphics/Bitmap.h"
+#include <mirage/core/WinControl.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include <vector>
 

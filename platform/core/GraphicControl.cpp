@@ -1,4 +1,4 @@
-#include "core/GraphicControl.h"
+#include <mirage/core/GraphicControl.h>
 
 namespace Rtl {
 

@@ -2,7 +2,7 @@
 // TGraphicControl: a control without a window of its own, the base of the label, the shape, the
 // image, the speed button and the package's controls.
 
-#include "core/Control.h"
+#include <mirage/core/Control.h>
 
 namespace Rtl {
 

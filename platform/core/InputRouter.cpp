@@ -1,7 +1,7 @@
-#include "core/InputRouter.h"
+#include <mirage/core/InputRouter.h>
 
-#include "core/Forms.h"
-#include "core/Mouse.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
 
 #include <cstdlib>
 

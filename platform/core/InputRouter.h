@@ -14,9 +14,9 @@
 // of the last press) is held with a TFreeTracker: user handlers may destroy any of them, the
 // form included, and the router then simply forgets them.
 
-#include "base/Events.h"
-#include "core/Component.h"
-#include "graphics/Types.h"
+#include <mirage/base/Events.h>
+#include <mirage/core/Component.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "core/Mouse.h"
+#include <mirage/core/Mouse.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 namespace Rtl {
 

@@ -2,7 +2,7 @@
 // The pointer as the operating system reports it: its screen position, kept by the input router
 // from the backend's events, and the control that lies under a screen position.
 
-#include "graphics/Types.h"
+#include <mirage/graphics/Types.h>
 
 namespace Rtl {
 

@@ -1,6 +1,6 @@
-#include "core/SizeConstraints.h"
+#include <mirage/core/SizeConstraints.h>
 
-#include "base/TypInfo.h"
+#include <mirage/base/TypInfo.h>
 
 namespace Rtl {
 

@@ -3,7 +3,7 @@
 // control clamps every size it is given, by SetBounds or by its parent's layout; the greatest
 // bound wins where the two disagree.
 
-#include "base/Persistent.h"
+#include <mirage/base/Persistent.h>
 
 #include <functional>
 

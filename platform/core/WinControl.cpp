@@ -1,6 +1,6 @@
-#include "core/WinControl.h"
+#include <mirage/core/WinControl.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // TWinControl: a control that contains other controls. Children keep the library's z-order:
 // graphic controls in their order, windowed controls above them in theirs.
 
-#include "core/Control.h"
+#include <mirage/core/Control.h>
 
 #include <cstdint>
 #include <functional>

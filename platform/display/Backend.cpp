@@ -1,10 +1,19 @@
-#include "display/Backend.h"
+#include <mirage/display/Backend.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 namespace Rtl {
 
-TBackend::TBackend(TCustomForm& Form) : FForm(&Form), FFormAlive(&Form), FRouter(Form) {
+TBackend::TBackend(TCustomForm& Form)
+    : FForm(&Form), FFormAlive(&Form), FRouter(std::make_unique<TInputRouter>(Form)) {
+    Hook(Form);
+}
+
+TBackend::~TBackend() {
+    Unhook();
+}
+
+void TBackend::Hook(TCustomForm& Form) {
     FOldPainted = std::move(Form.OnPainted);
     Form.OnPainted = [this](const TRect& R) {
         if (FOldPainted)
@@ -14,9 +23,27 @@ TBackend::TBackend(TCustomForm& Form) : FForm(&Form), FFormAlive(&Form), FRouter
     };
 }
 
-TBackend::~TBackend() {
+void TBackend::Unhook() {
     if (FFormAlive)
         FForm->OnPainted = std::move(FOldPainted);
+    FOldPainted = nullptr;
+}
+
+void TBackend::SetForm(TCustomForm& Form) {
+    if (&Form == this->Form())
+        return;
+    Unhook();
+    const TInputTimings Timings = FRouter->Timings;
+    const bool Inside = FRouter->PointerInside();
+    const TPoint Pos = FRouter->PointerPos();
+    FForm = &Form;
+    FFormAlive = TFreeTracker(&Form);
+    Hook(Form);
+    FRouter = std::make_unique<TInputRouter>(Form);
+    FRouter->Timings = Timings;
+    if (Inside)
+        FRouter->PointerMoved(Pos.X, Pos.Y);
+    Form.Invalidate();
 }
 
 TCustomForm* TBackend::Form() const {
@@ -26,7 +53,7 @@ TCustomForm* TBackend::Form() const {
 void TBackend::Idle() {
     if (TCustomForm* F = Form())
         F->Update();
-    FRouter.Recheck();
+    FRouter->Recheck();
     // The re-check's enter and leave may ask for painting (a flat button's hot look); that
     // belongs to this cycle too.
     if (TCustomForm* F = Form())

@@ -4,10 +4,11 @@
 // has nothing else to do. THeadlessBackend (tests and scripts, a virtual clock) and TSdlBackend
 // (a real window) implement it; only the SDL one knows about SDL.
 
-#include "core/InputRouter.h"
+#include <mirage/core/InputRouter.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Rtl {
 
@@ -24,7 +25,11 @@ public:
 
     // The form, or nullptr once it has been destroyed.
     TCustomForm* Form() const;
-    TInputRouter& Router() { return FRouter; }
+    // Shows Form in place of the one shown (which the caller keeps, and may destroy after):
+    // the paint hook moves over, the router starts afresh on Form (with the pointer where it
+    // was, when it was inside) and keeps its timings, and the whole of Form is invalidated.
+    virtual void SetForm(TCustomForm& Form);
+    TInputRouter& Router() { return *FRouter; }
 
     // Milliseconds on the backend's clock, the time its input events carry.
     virtual std::uint32_t Ticks() const = 0;
@@ -42,9 +47,12 @@ protected:
     virtual void Present(const TRect& R) = 0;
 
 private:
+    void Hook(TCustomForm& Form);
+    void Unhook();
+
     TCustomForm* FForm;
     TFreeTracker FFormAlive;
-    TInputRouter FRouter;
+    std::unique_ptr<TInputRouter> FRouter;
     std::function<void(const TRect&)> FOldPainted;
     int FPresents = 0;
 };

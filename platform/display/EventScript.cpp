@@ -1,13 +1,13 @@
-#include "display/EventScript.h"
+#include <mirage/display/EventScript.h>
 
-#include "base/FileIO.h"
-#include "base/TokenText.h"
-#include "core/Control.h"
-#include "core/Forms.h"
-#include "display/HeadlessBackend.h"
-#include "graphics/Colors.h"
-#include "graphics/Png.h"
-#include "graphics/Text.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/base/TokenText.h>
+#include <mirage/core/Control.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/graphics/Text.h>
 
 #include <charconv>
 #include <ostream>

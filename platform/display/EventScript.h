@@ -13,12 +13,13 @@
 //                                 is not sizeable keeps its size, as its window would)
 //   paint                         the paint cycle runs
 //   png FILE                      the paint cycle runs, then the form's surface is written
-//   wait MS                       the virtual clock moves on
+//   wait MS                       the virtual clock moves on by MS; every timer that falls due
+//                                 meanwhile fires, in due order, as many times as it falls due
 //   # ...                         a comment; blank lines are skipped
 //
 // Coordinates are in the form's client pixels. The virtual clock moves only with wait (and by
-// the double-click time before each click), so "down left", "up left", "down left" at one place
-// is a double click while "click", "click" are two single ones.
+// the double-click time before each click, which fires timers as wait does), so "down left", "up
+// left", "down left" at one place is a double click while "click", "click" are two single ones.
 //
 // Errors raise EParserError naming the script, the line and the column: "script.txt:3:7: unknown
 // event 'jump'"; a word repeated in a message is quoted, shortened and escaped (QuoteToken). The
@@ -26,9 +27,9 @@
 // component, a value the property does not take) stops the script there, placed at its first
 // word.
 
-#include "base/Events.h"
-#include "base/FileIO.h"
-#include "core/Component.h"
+#include <mirage/base/Events.h>
+#include <mirage/base/FileIO.h>
+#include <mirage/core/Component.h>
 
 #include <cstdint>
 #include <iosfwd>

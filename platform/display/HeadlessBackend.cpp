@@ -1,10 +1,16 @@
-#include "display/HeadlessBackend.h"
+#include <mirage/display/HeadlessBackend.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
 
 namespace Rtl {
 
 THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
+
+void THeadlessBackend::Advance(std::uint32_t Milliseconds) {
+    FClock += Milliseconds;
+    ApplicationTimers().Advance(Milliseconds, TCatchUp::EveryTime);
+}
 
 void THeadlessBackend::Move(int X, int Y, TShiftState Modifiers) {
     Router().PointerMoved(X, Y, Modifiers);

@@ -1,11 +1,11 @@
 #pragma once
 // THeadlessBackend: a backend without a window, for tests and event scripts. Its clock is
-// virtual and moves only when told (Advance), so double clicks are a matter of the script, not
-// of the machine's speed. Every call acts at once: the router has delivered everything, and
-// painting requested with Repaint has happened, when it returns; painting requested with
+// virtual and moves only when told (Advance), so double clicks and timers are a matter of the
+// script, not of the machine's speed. Every call acts at once: the router has delivered everything,
+// and painting requested with Repaint has happened, when it returns; painting requested with
 // Invalidate waits for Idle (or Paint).
 
-#include "display/Backend.h"
+#include <mirage/display/Backend.h>
 
 namespace Rtl {
 
@@ -14,7 +14,9 @@ public:
     explicit THeadlessBackend(TCustomForm& Form);
 
     std::uint32_t Ticks() const override { return FClock; }
-    void Advance(std::uint32_t Milliseconds) { FClock += Milliseconds; }
+    // Moves the clock on; every timer that falls due meanwhile fires, in the order it falls due,
+    // as many times as it does (core/Timer.h). What the timers invalidate waits for Idle.
+    void Advance(std::uint32_t Milliseconds);
 
     // The pointer, in the form's client pixels; a position outside the client area is the
     // pointer outside the window.

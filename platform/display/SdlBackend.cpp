@@ -1,7 +1,8 @@
-#include "display/SdlBackend.h"
+#include <mirage/display/SdlBackend.h>
 
-#include "core/Forms.h"
-#include "graphics/Text.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
+#include <mirage/graphics/Text.h>
 
 #include <SDL.h>
 
@@ -123,6 +124,16 @@ std::uint32_t TSdlBackend::Ticks() const {
     return SDL_GetTicks();
 }
 
+void TSdlBackend::SetForm(TCustomForm& Form) {
+    TBackend::SetForm(Form);
+    if (FImpl->Window) {
+        int X = 0, Y = 0;
+        SDL_GetWindowPosition(FImpl->Window, &X, &Y);
+        Form.SetBounds(X, Y, Form.Width(), Form.Height());
+    }
+    FImpl->PresentAll = true;
+}
+
 void TSdlBackend::Quit() {
     FImpl->Quit = true;
 }
@@ -224,13 +235,32 @@ int TSdlBackend::Run() {
             break;
         }
     };
+    // The timers' clock moves with SDL's, by what went by since it was last told.
+    TTimerQueue& Timers = ApplicationTimers();
+    std::uint64_t Told = SDL_GetTicks64();
+    auto RunTimers = [&] {
+        const std::uint64_t Now = SDL_GetTicks64();
+        const std::uint64_t Delta = Now > Told ? Now - Told : 0;
+        Told = Now;
+        Timers.Advance(Delta, TCatchUp::Once);
+    };
+    // A wait is cut short now and then all the same, so that a timer started from outside the
+    // loop's own calls is never waited for long.
+    constexpr std::uint64_t LongestWait = 500;
     while (!I.Quit) {
+        std::uint64_t Wait = LongestWait;
+        if (auto Next = Timers.TimeToNext()) {
+            const std::uint64_t Since = SDL_GetTicks64() - Told;
+            Wait = std::min(Wait, *Next > Since ? *Next - Since : 0);
+        }
         SDL_Event E;
-        if (SDL_WaitEventTimeout(&E, 20)) {
+        if (SDL_WaitEventTimeout(&E, int(Wait))) {
             Handle(E);
             while (!I.Quit && SDL_PollEvent(&E))
                 Handle(E);
         }
+        if (!I.Quit)
+            RunTimers();
         TCustomForm* F = Form();
         if (!F)
             break;

@@ -1,8 +1,8 @@
-#include "graphics/Bitmap.h"
+#include <mirage/graphics/Bitmap.h>
 
-#include "base/Exceptions.h"
-#include "graphics/Colors.h"
-#include "graphics/Png.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Png.h>
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,9 @@
 // TGraphic and TBitmap: pictures that a canvas can draw. A bitmap owns 32-bit pixels (B, G, R, X
 // in memory) and a canvas on them.
 
-#include "base/Persistent.h"
-#include "graphics/Canvas.h"
-#include "graphics/Surface.h"
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Surface.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Block transfers on device contexts: logical coordinates to surface coordinates, clipping to the
 // destination's clip rectangle and to the pixels the source has, then the raster-operation engine.
 
-#include "graphics/Colors.h"
-#include "graphics/DeviceContext.h"
-#include "graphics/RasterOp.h"
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/RasterOp.h>
 
 #include <algorithm>
 #include <cstdint>

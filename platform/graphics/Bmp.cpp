@@ -1,8 +1,8 @@
-#include "graphics/Bmp.h"
+#include <mirage/graphics/Bmp.h>
 
-#include "base/ByteOrder.h"
-#include "base/Exceptions.h"
-#include "graphics/Bitmap.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/Exceptions.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include <algorithm>
 #include <climits>

@@ -14,7 +14,7 @@
 //             EResourceError naming the source and the offset ("SOURCE: offset N: ...").
 // Pixels come out as 0x00RRGGBB.
 
-#include "graphics/Surface.h"
+#include <mirage/graphics/Surface.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "graphics/Brush.h"
+#include <mirage/graphics/Brush.h>
 
-#include "base/TypInfo.h"
-#include "graphics/Colors.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/graphics/Colors.h>
 
 namespace Rtl {
 

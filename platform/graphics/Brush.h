@@ -1,8 +1,8 @@
 #pragma once
 // TBrush: the colour and pattern a canvas fills with.
 
-#include "base/Persistent.h"
-#include "graphics/Types.h"
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "graphics/Canvas.h"
+#include <mirage/graphics/Canvas.h>
 
-#include "graphics/Bitmap.h"
-#include "graphics/Colors.h"
-#include "graphics/RasterOp.h"
-#include "graphics/ScanConvert.h"
-#include "graphics/Text.h"
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/RasterOp.h>
+#include <mirage/graphics/ScanConvert.h>
+#include <mirage/graphics/Text.h>
 
 #include <algorithm>
 #include <climits>

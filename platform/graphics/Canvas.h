@@ -4,12 +4,12 @@
 // is how a control draws on its form. Every operation clips to the clip rectangle and to the
 // surface; nothing is ever written outside.
 
-#include "base/Persistent.h"
-#include "graphics/Brush.h"
-#include "graphics/DeviceContext.h"
-#include "graphics/Font.h"
-#include "graphics/Pen.h"
-#include "graphics/Types.h"
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Brush.h>
+#include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/Pen.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "graphics/Colors.h"
+#include <mirage/graphics/Colors.h>
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <array>
 #include <charconv>

@@ -2,7 +2,7 @@
 // The library's colour constants, the system-colour table and the conversions that form files
 // need (identifier <-> integer).
 
-#include "graphics/Types.h"
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <functional>

@@ -3,8 +3,8 @@
 // objects a GDI-style drawing call reads (brush, pen, text and background colours). TCanvas owns
 // one and hands it out as its Handle; the OS-style free functions below take it.
 
-#include "graphics/Surface.h"
-#include "graphics/Types.h"
+#include <mirage/graphics/Surface.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 

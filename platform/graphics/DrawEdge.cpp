@@ -1,6 +1,6 @@
-#include "graphics/Colors.h"
-#include "graphics/DeviceContext.h"
-#include "graphics/ScanConvert.h"
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/ScanConvert.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "graphics/Font.h"
+#include <mirage/graphics/Font.h>
 
-#include "base/TypInfo.h"
-#include "graphics/Colors.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/graphics/Colors.h>
 
 #include <cstdint>
 #include <limits>

@@ -3,8 +3,8 @@
 // per inch: -h is an em of h pixels (the character height without internal leading), +h is a
 // cell of h pixels (ascent plus descent).
 
-#include "base/Persistent.h"
-#include "graphics/Types.h"
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <functional>

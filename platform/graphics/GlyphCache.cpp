@@ -1,4 +1,4 @@
-#include "graphics/GlyphCache.h"
+#include <mirage/graphics/GlyphCache.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -18,6 +18,38 @@ namespace Rtl::Detail {
 struct TFaceEntry {
     std::string File;
     FT_Face Face = nullptr;
+};
+
+// The installed fonts, best first, that fontconfig would put in place of a font, each with the
+// characters it covers; asked for when the font first lacks a character.
+struct TFallbackChain {
+    struct TLink {
+        std::string File;
+        int Index = 0;
+        FcCharSet* Chars = nullptr; // a reference of our own
+        bool Opened = false;
+        TFaceEntry* Face = nullptr; // opened on first use; null if it does not open
+        bool SyntheticBold = false;
+        bool SyntheticItalic = false;
+    };
+
+    TFallbackChain(std::string Family, bool Bold, bool Italic, TFaceEntry* Primary)
+        : Family(std::move(Family)), Bold(Bold), Italic(Italic), Primary(Primary) {}
+    ~TFallbackChain() {
+        for (TLink& L : Links)
+            if (L.Chars)
+                FcCharSetDestroy(L.Chars);
+    }
+    TFallbackChain(const TFallbackChain&) = delete;
+    TFallbackChain& operator=(const TFallbackChain&) = delete;
+
+    std::string Family; // as the font was matched
+    bool Bold;
+    bool Italic;
+    TFaceEntry* Primary; // the font's own face, never its own stand-in
+    bool Sorted = false;
+    std::vector<TLink> Links;
+    std::unordered_map<char32_t, int> Found; // per character: its link, or -1 for none
 };
 
 namespace {
@@ -122,7 +154,15 @@ struct TResolved {
     std::string File; // what the name resolved to, even when it could not be opened
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
+    std::unique_ptr<TFallbackChain> Chain; // with Face
 };
+
+// C0 and C1 controls are never looked for elsewhere: the font's own (usually empty) glyph stays.
+bool IsControl(char32_t C) {
+    return C < 0x20 || (C >= 0x7F && C <= 0x9F);
+}
+
+TFallbackCounts Counts;
 
 class TEngine {
 public:
@@ -133,6 +173,7 @@ public:
     }
     ~TEngine() {
         FInstances.clear();
+        FResolved.clear();
         for (auto& [Key, Entry] : FFaces)
             if (Entry->Face)
                 FT_Done_Face(Entry->Face);
@@ -151,8 +192,9 @@ public:
         auto It = FInstances.find(Key);
         if (It == FInstances.end()) {
             const TResolved& R = Resolve(Font.Name(), Flags);
-            auto Inst = std::make_unique<TFontInstance>(R.Face, Font.Height(), Flags & kfMono,
-                                                        R.SyntheticBold, R.SyntheticItalic);
+            auto Inst =
+                std::make_unique<TFontInstance>(R.Face, R.Chain.get(), Font.Height(),
+                                                Flags & kfMono, R.SyntheticBold, R.SyntheticItalic);
             It =
                 FInstances.emplace(TInstanceKey{Font.Name(), Font.Height(), Flags}, std::move(Inst))
                     .first;
@@ -171,6 +213,35 @@ public:
         if (It != FResolved.end())
             return It->second;
         return FResolved.emplace(std::move(Key), ResolveUncached(Name, Flags)).first->second;
+    }
+
+    // The first font of Chain's that has a glyph for CodePoint (null if none).
+    const TFallbackChain::TLink* Fallback(TFallbackChain& Chain, char32_t CodePoint) {
+        if (auto It = Chain.Found.find(CodePoint); It != Chain.Found.end())
+            return It->second >= 0 ? &Chain.Links[std::size_t(It->second)] : nullptr;
+        if (!Chain.Sorted)
+            Sort(Chain);
+        ++Counts.Searches;
+        int Found = -1;
+        for (std::size_t I = 0; I < Chain.Links.size() && Found < 0; ++I) {
+            TFallbackChain::TLink& L = Chain.Links[I];
+            if (!FcCharSetHasChar(L.Chars, FcChar32(CodePoint)))
+                continue;
+            if (!L.Opened) {
+                L.Opened = true;
+                L.Face = OpenFace(L.File, L.Index);
+                if (L.Face) {
+                    L.SyntheticBold = Chain.Bold && !IsBoldFace(L.Face->Face);
+                    L.SyntheticItalic = Chain.Italic && !IsItalicFace(L.Face->Face);
+                }
+            }
+            // The coverage fontconfig keeps is checked against the font's own character map.
+            if (L.Face && L.Face != Chain.Primary &&
+                FT_Get_Char_Index(L.Face->Face, FT_ULong(CodePoint)) != 0)
+                Found = int(I);
+        }
+        Chain.Found.emplace(CodePoint, Found);
+        return Found >= 0 ? &Chain.Links[std::size_t(Found)] : nullptr;
     }
 
 private:
@@ -197,12 +268,11 @@ private:
         return Post && Post->italicAngle != 0;
     }
 
-    bool Match(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
-        if (!FConfig)
-            return false;
+    // What fontconfig is asked for a family in a style, with its configuration applied.
+    FcPattern* Query(const std::string& Family, bool Bold, bool Italic) {
         FcPattern* Pattern = FcPatternCreate();
         if (!Pattern)
-            return false;
+            return nullptr;
         FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
         FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -210,6 +280,49 @@ private:
         FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
         FcDefaultSubstitute(Pattern);
+        return Pattern;
+    }
+
+    // Every installed font in fontconfig's order for the chain's font; those that add no
+    // character to the ones before them are left out (they could never be the first to cover
+    // one).
+    void Sort(TFallbackChain& Chain) {
+        Chain.Sorted = true;
+        ++Counts.Sorts;
+        if (!FConfig)
+            return;
+        FcPattern* Pattern = Query(Chain.Family, Chain.Bold, Chain.Italic);
+        if (!Pattern)
+            return;
+        FcResult Result = FcResultNoMatch;
+        FcFontSet* Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
+        FcPatternDestroy(Pattern);
+        if (!Set)
+            return;
+        for (int I = 0; I < Set->nfont; ++I) {
+            FcPattern* Font = Set->fonts[I];
+            FcChar8* File = nullptr;
+            FcCharSet* Chars = nullptr;
+            if (FcPatternGetString(Font, FC_FILE, 0, &File) != FcResultMatch || !File ||
+                FcPatternGetCharSet(Font, FC_CHARSET, 0, &Chars) != FcResultMatch || !Chars)
+                continue;
+            TFallbackChain::TLink L;
+            L.File = reinterpret_cast<const char*>(File);
+            if (FcPatternGetInteger(Font, FC_INDEX, 0, &L.Index) != FcResultMatch)
+                L.Index = 0;
+            L.Chars = FcCharSetCopy(Chars);
+            if (L.Chars)
+                Chain.Links.push_back(std::move(L));
+        }
+        FcFontSetDestroy(Set);
+    }
+
+    bool Match(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
+        if (!FConfig)
+            return false;
+        FcPattern* Pattern = Query(Family, Bold, Italic);
+        if (!Pattern)
+            return false;
         FcResult Result = FcResultNoMatch;
         FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result);
         FcPatternDestroy(Pattern);
@@ -256,7 +369,8 @@ private:
         bool Bold = Flags & kfBold, Italic = Flags & kfItalic;
         TResolved R;
         TMatch M;
-        bool Found = Match(FamilyFor(Name), Bold, Italic, M);
+        std::string Family = FamilyFor(Name);
+        bool Found = Match(Family, Bold, Italic, M);
         // A name that is not installed falls back by pitch: fixed asks for a monospaced face
         // where fontconfig's stand-in is proportional.
         if ((Flags & kfFixed) && !(Found && (M.SameFamily || M.Monospaced))) {
@@ -264,9 +378,12 @@ private:
             if (Match("monospace", Bold, Italic, Mono)) {
                 M = Mono;
                 Found = true;
+                Family = "monospace";
             }
         }
-        if (Found || Match(std::string(DefaultFamily), Bold, Italic, M)) {
+        if (!Found)
+            Family = DefaultFamily;
+        if (Found || Match(Family, Bold, Italic, M)) {
             R.File = M.File;
             R.Face = OpenFace(M.File, M.Index);
         }
@@ -285,6 +402,7 @@ private:
         if (R.Face) {
             R.SyntheticBold = Bold && !IsBoldFace(R.Face->Face);
             R.SyntheticItalic = Italic && !IsItalicFace(R.Face->Face);
+            R.Chain = std::make_unique<TFallbackChain>(Family, Bold, Italic, R.Face);
         }
         return R;
     }
@@ -329,14 +447,17 @@ const std::string& TFontInstance::File() const {
     return FFace ? FFace->File : None;
 }
 
-TFontInstance::TFontInstance(TFaceEntry* Face, int Height, bool Mono, bool SyntheticBold,
-                             bool SyntheticItalic)
-    : FFace(Face), FMono(Mono), FSyntheticBold(SyntheticBold), FSyntheticItalic(SyntheticItalic) {
+TFontInstance::TFontInstance(TFaceEntry* Face, TFallbackChain* Chain, int Height, bool Mono,
+                             bool SyntheticBold, bool SyntheticItalic)
+    : FFace(Face), FChain(Chain), FMono(Mono), FSyntheticBold(SyntheticBold),
+      FSyntheticItalic(SyntheticItalic) {
     FLatin1.fill(-1);
     ComputeMetrics(Height);
 }
 
 TFontInstance::~TFontInstance() {
+    for (TSized& S : FFallbacks)
+        FT_Done_Size(S.Size);
     if (FSize)
         FT_Done_Size(FSize);
 }
@@ -401,6 +522,8 @@ void TFontInstance::ComputeMetrics(int Height) {
             FSize = nullptr;
         }
     }
+    if (FSize)
+        FOwn = TSized{FFace, FSize, FSyntheticBold, FSyntheticItalic};
 
     int Embolden = FSyntheticBold ? 1 : 0;
     M.AveCharWidth = AvgWidth > 0 ? RoundToInt(AvgWidth * Scale) + Embolden : Glyph('x').Advance;
@@ -422,23 +545,64 @@ void TFontInstance::ComputeMetrics(int Height) {
     }
 }
 
+const TFontInstance::TSized* TFontInstance::SizedFallback(TFaceEntry* Face) {
+    for (const TSized& S : FFallbacks)
+        if (S.Face == Face)
+            return &S;
+    return nullptr;
+}
+
+TFontInstance::TPick TFontInstance::Pick(char32_t CodePoint) {
+    if (!FOwn.Face)
+        return {};
+    FT_UInt Index = FT_Get_Char_Index(FOwn.Face->Face, FT_ULong(CodePoint));
+    if (Index != 0 || !FChain || IsControl(CodePoint))
+        return {&FOwn, Index};
+    const TFallbackChain::TLink* Link = Engine().Fallback(*FChain, CodePoint);
+    if (!Link)
+        return {&FOwn, 0};
+    const TSized* Sized = SizedFallback(Link->Face);
+    if (!Sized) {
+        // The stand-in at this instance's em, so its letters match the font's in size.
+        FT_Size Size = nullptr;
+        if (FT_New_Size(Link->Face->Face, &Size) != 0)
+            return {&FOwn, 0};
+        FT_Activate_Size(Size);
+        auto CharSize = FT_F26Dot6(std::max(1L, std::lround(FEm * 64)));
+        if (FT_Set_Char_Size(Link->Face->Face, 0, CharSize, 72, 72) != 0) {
+            FT_Done_Size(Size);
+            return {&FOwn, 0};
+        }
+        FFallbacks.push_back(TSized{Link->Face, Size, Link->SyntheticBold, Link->SyntheticItalic});
+        Sized = &FFallbacks.back();
+    }
+    return {Sized, FT_Get_Char_Index(Sized->Face->Face, FT_ULong(CodePoint))};
+}
+
+TFontInstance::TGlyphSource TFontInstance::Source(char32_t CodePoint) {
+    TPick P = Pick(CodePoint);
+    if (!P.Sized)
+        return {};
+    return {P.Sized->Face->File, P.Index};
+}
+
 std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
     TGlyph G;
     G.Offset = std::uint32_t(FPool.size());
-    if (!FSize) {
+    TPick P = Pick(CodePoint);
+    if (!P.Sized) {
         G.Advance = std::max(1, RoundToInt(FEm / 2));
     } else {
-        FT_Face F = FFace->Face;
-        FT_Activate_Size(FSize);
+        FT_Face F = P.Sized->Face->Face;
+        FT_Activate_Size(P.Sized->Size);
         FT_Set_Transform(F, nullptr, nullptr);
         FT_Int32 LoadFlags = FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
-        FT_UInt Index = FT_Get_Char_Index(F, FT_ULong(CodePoint));
-        if (FT_Load_Glyph(F, Index, LoadFlags) == 0) {
+        if (FT_Load_Glyph(F, P.Index, LoadFlags) == 0) {
             FT_GlyphSlot Slot = F->glyph;
             if (Slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                if (FSyntheticItalic)
+                if (P.Sized->SyntheticItalic)
                     FT_GlyphSlot_Oblique(Slot);
-                if (FSyntheticBold)
+                if (P.Sized->SyntheticBold)
                     FT_GlyphSlot_Embolden(Slot);
             }
             G.Advance = int((Slot->advance.x + 32) >> 6);
@@ -501,6 +665,10 @@ TFontInstance& FontInstance(const TFont& Font) {
 const std::string& ResolveFile(const TFont& Font) {
     const TResolved& R = Engine().Resolve(Font.Name(), FlagsOf(Font));
     return R.Face ? R.Face->File : R.File;
+}
+
+TFallbackCounts FallbackCounts() {
+    return Counts;
 }
 
 } // namespace Rtl::Detail

@@ -3,9 +3,14 @@
 // size, style and rendering mode, with its cell metrics and the coverage bitmaps of the glyphs
 // drawn so far. Instances live until the process ends; looking one up for the same font settings
 // again, and fetching a glyph already drawn, allocate nothing.
+//
+// A character the font has no glyph for is drawn from the first installed font, in fontconfig's
+// order of preference for the font, that covers it, at the same em and on the same baseline; the
+// line keeps the font's own cell. The glyph is cached with the font's own, so a character is
+// looked up once per font instance, and the font's list of stand-ins once per font.
 
-#include "graphics/Font.h"
-#include "graphics/Text.h"
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/Text.h>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +23,7 @@ struct FT_SizeRec_;
 namespace Rtl::Detail {
 
 struct TFaceEntry;
+struct TFallbackChain;
 
 // One rasterised glyph: an 8-bit coverage bitmap (0 = none, 255 = full), Width bytes per row.
 struct TGlyph {
@@ -38,8 +44,9 @@ struct TDecoration {
 class TFontInstance {
 public:
     // Height follows TFont.Height (negative: em, positive: cell, zero: the default font's).
-    TFontInstance(TFaceEntry* Face, int Height, bool Mono, bool SyntheticBold,
-                  bool SyntheticItalic);
+    // Chain (may be null) gives the faces that stand in for characters Face lacks.
+    TFontInstance(TFaceEntry* Face, TFallbackChain* Chain, int Height, bool Mono,
+                  bool SyntheticBold, bool SyntheticItalic);
     ~TFontInstance();
     TFontInstance(const TFontInstance&) = delete;
     TFontInstance& operator=(const TFontInstance&) = delete;
@@ -64,13 +71,37 @@ public:
     }
     const std::uint8_t* Coverage(const TGlyph& G) const { return FPool.data() + G.Offset; }
 
+    // Where a code point's glyph comes from: the font file and the glyph's index in it (0: the
+    // font's missing-glyph shape, as no installed font has the character).
+    struct TGlyphSource {
+        std::string File;
+        unsigned Index = 0;
+    };
+    TGlyphSource Source(char32_t CodePoint);
+
 private:
+    // A face at this instance's em: the font's own or a stand-in's.
+    struct TSized {
+        TFaceEntry* Face = nullptr;
+        FT_SizeRec_* Size = nullptr;
+        bool SyntheticBold = false;
+        bool SyntheticItalic = false;
+    };
+    struct TPick {
+        const TSized* Sized = nullptr; // null when the font has no face at all
+        unsigned Index = 0;
+    };
+    TPick Pick(char32_t CodePoint);
+    const TSized* SizedFallback(TFaceEntry* Face);
     std::uint32_t Rasterise(char32_t CodePoint);
     void ComputeMetrics(int Height);
 
-    TFaceEntry* FFace;            // null when no font file could be opened: empty glyphs
-    FT_SizeRec_* FSize = nullptr; // this instance's size object on the shared face
-    double FEm = 0;               // pixels per em
+    TFaceEntry* FFace;              // null when no font file could be opened: empty glyphs
+    TFallbackChain* FChain;         // null: no stand-ins
+    FT_SizeRec_* FSize = nullptr;   // this instance's size object on the shared face
+    TSized FOwn;                    // FFace at FSize (Face null when there is no size)
+    std::vector<TSized> FFallbacks; // stand-in faces met so far, each with its own size object
+    double FEm = 0;                 // pixels per em
     bool FMono;
     bool FSyntheticBold;
     bool FSyntheticItalic;
@@ -89,6 +120,15 @@ TFontInstance& FontInstance(const TFont& Font);
 
 // The file Font's name, style and pitch resolve to (cached).
 const std::string& ResolveFile(const TFont& Font);
+
+// How often the fonts' lists of stand-ins were asked of fontconfig, and how often a character's
+// stand-in was searched for in them, since the process started (each is done once per font, and
+// once per font and character).
+struct TFallbackCounts {
+    std::uint64_t Sorts = 0;
+    std::uint64_t Searches = 0;
+};
+TFallbackCounts FallbackCounts();
 
 // How glyphs are blended onto a surface: the best the processor has (AVX-512 masks, eight pixels
 // at a time), or the baseline (SSE2, four at a time, and one by one at the ends of rows). Both

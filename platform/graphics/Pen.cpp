@@ -1,7 +1,7 @@
-#include "graphics/Pen.h"
+#include <mirage/graphics/Pen.h>
 
-#include "base/TypInfo.h"
-#include "graphics/Colors.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/graphics/Colors.h>
 
 namespace Rtl {
 

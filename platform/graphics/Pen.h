@@ -1,8 +1,8 @@
 #pragma once
 // TPen: the colour, width, style and mix mode a canvas draws lines and outlines with.
 
-#include "base/Persistent.h"
-#include "graphics/Types.h"
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <functional>

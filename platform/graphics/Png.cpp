@@ -1,8 +1,8 @@
-#include "graphics/Png.h"
+#include <mirage/graphics/Png.h>
 
-#include "base/Exceptions.h"
-#include "base/FileIO.h"
-#include "graphics/Bitmap.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/base/FileIO.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include <png.h>
 

@@ -3,8 +3,8 @@
 // "<memory>") and the problem. Files are read through the bounded reader (a file longer than
 // MaxBytes is refused before it is held) and written beside the target, then renamed over it.
 
-#include "base/FileIO.h"
-#include "graphics/Surface.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/graphics/Surface.h>
 
 #include <cstddef>
 #include <cstdint>

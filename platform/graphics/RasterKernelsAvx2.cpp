@@ -2,7 +2,7 @@
 // between the target pragmas is compiled for AVX2 and is reached only through Avx2Kernels(), which
 // the engine calls only after asking the processor.
 
-#include "graphics/RasterKernels.h"
+#include <mirage/graphics/RasterKernels.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace {
 
 using TVector = std::uint32_t __attribute__((vector_size(32)));
 
-#include "graphics/RasterKernelsImpl.h"
+#include <mirage/graphics/RasterKernelsImpl.h>
 
 constexpr Rtl::RasterKernels::TRopKernelTable Table = MakeTable(std::make_index_sequence<256>());
 

@@ -1,6 +1,6 @@
 // The raster-operation kernels for any x86-64 processor: SSE2 vectors of four pixels.
 
-#include "graphics/RasterKernels.h"
+#include <mirage/graphics/RasterKernels.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace {
 
 using TVector = std::uint32_t __attribute__((vector_size(16)));
 
-#include "graphics/RasterKernelsImpl.h"
+#include <mirage/graphics/RasterKernelsImpl.h>
 
 constexpr Rtl::RasterKernels::TRopKernelTable Table = MakeTable(std::make_index_sequence<256>());
 

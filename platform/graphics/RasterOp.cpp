@@ -1,9 +1,9 @@
 // The raster-operation engine: the reference evaluator, the pattern, and the front end that turns
 // a blit into a kernel job (copy and overlap handled here, everything else in the kernel tables).
 
-#include "graphics/RasterOp.h"
+#include <mirage/graphics/RasterOp.h>
 
-#include "graphics/RasterKernels.h"
+#include <mirage/graphics/RasterKernels.h>
 
 #include <algorithm>
 #include <atomic>

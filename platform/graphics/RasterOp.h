@@ -6,8 +6,8 @@
 // The reference evaluator is the oracle; fast paths sit beside it. Setting the environment
 // variable MIRAGE_ROP_FASTPATHS=0 routes every operation through the reference.
 
-#include "graphics/DeviceContext.h"
-#include "graphics/Surface.h"
+#include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/Surface.h>
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "graphics/ScanConvert.h"
+#include <mirage/graphics/ScanConvert.h>
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // rectangles and ellipses, both as filled regions and as outline points. Nothing here writes to
 // a surface; the canvas paints what these produce.
 
-#include "graphics/Types.h"
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
 #include <utility>

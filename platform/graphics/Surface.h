@@ -2,7 +2,7 @@
 // A non-owning view on 32-bit pixels: B, G, R, X bytes in memory, as a 32-bit DIB, so a pixel
 // read as a little-endian word is 0xXXRRGGBB.
 
-#include "graphics/Types.h"
+#include <mirage/graphics/Types.h>
 
 #include <cstddef>
 #include <cstdint>

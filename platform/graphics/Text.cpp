@@ -1,7 +1,7 @@
-#include "graphics/Text.h"
+#include <mirage/graphics/Text.h>
 
-#include "base/Unicode.h"
-#include "graphics/GlyphCache.h"
+#include <mirage/base/Unicode.h>
+#include <mirage/graphics/GlyphCache.h>
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,9 @@
 // Text through FreeType, with fontconfig resolving a font's Name to a font file. Faces and glyphs
 // are cached for the life of the process, so drawing the same caption again costs no look-up.
 
-#include "graphics/Font.h"
-#include "graphics/Surface.h"
-#include "graphics/Types.h"
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/Surface.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Inside the runtime only: a cursor over bytes that checks every read against the end and
 // raises EResourceError ("SOURCE: offset N: WHAT") instead of reading past it.
 
-#include "base/ByteOrder.h"
-#include "base/Exceptions.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/Exceptions.h>
 
 #include <algorithm>
 #include <cstddef>

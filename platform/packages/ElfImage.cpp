@@ -1,4 +1,4 @@
-#include "packages/ElfImage.h"
+#include <mirage/packages/ElfImage.h>
 
 #include <elf.h>
 

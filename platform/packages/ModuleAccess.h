@@ -1,7 +1,7 @@
 #pragma once
 // Inside the runtime only: what the module list, the loader and the palette share.
 
-#include "packages/Modules.h"
+#include <mirage/packages/Modules.h>
 
 namespace Rtl {
 

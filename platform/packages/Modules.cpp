@@ -1,7 +1,7 @@
-#include "packages/Modules.h"
+#include <mirage/packages/Modules.h>
 
-#include "base/TypInfo.h"
-#include "packages/ModuleAccess.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/packages/ModuleAccess.h>
 
 #include <dlfcn.h>
 #include <link.h>

@@ -8,8 +8,8 @@
 // Single-threaded, as the rest of the runtime: modules are entered, loaded and removed on the
 // user-interface thread.
 
-#include "packages/PackageInfo.h"
-#include "packages/Resources.h"
+#include <mirage/packages/PackageInfo.h>
+#include <mirage/packages/Resources.h>
 
 #include <cstddef>
 #include <cstdint>

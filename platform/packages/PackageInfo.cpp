@@ -1,7 +1,7 @@
-#include "packages/PackageInfo.h"
+#include <mirage/packages/PackageInfo.h>
 
-#include "base/TypInfo.h"
-#include "packages/ByteReader.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/packages/ByteReader.h>
 
 namespace Rtl {
 

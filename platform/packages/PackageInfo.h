@@ -4,7 +4,7 @@
 // package options ("PACKAGEOPTIONS", which end with the description). Byte layouts in
 // packages/ResFormat.h; malformed bytes raise EResourceError.
 
-#include "packages/ResFormat.h"
+#include <mirage/packages/ResFormat.h>
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,10 @@
-#include "packages/Packages.h"
+#include <mirage/packages/Packages.h>
 
-#include "base/FileIO.h"
-#include "base/TypInfo.h"
-#include "packages/ElfImage.h"
-#include "packages/ModuleAccess.h"
-#include "packages/Palette.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/packages/ElfImage.h>
+#include <mirage/packages/ModuleAccess.h>
+#include <mirage/packages/Palette.h>
 
 #include <dlfcn.h>
 #include <link.h>

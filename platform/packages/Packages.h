@@ -21,7 +21,7 @@
 // and refuses one that is not a 64-bit shared library of this machine or that is cut short (a
 // table, a segment or a section past its end), which the dynamic loader would map blindly.
 
-#include "packages/Modules.h"
+#include <mirage/packages/Modules.h>
 
 #include <cstddef>
 #include <string>

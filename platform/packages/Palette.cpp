@@ -1,7 +1,7 @@
-#include "packages/Palette.h"
+#include <mirage/packages/Palette.h>
 
-#include "packages/ModuleAccess.h"
-#include "packages/Modules.h"
+#include <mirage/packages/ModuleAccess.h>
+#include <mirage/packages/Modules.h>
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // can name it) and records the module that registered it, so that unloading that module takes
 // the class off the palette and out of the registry again.
 
-#include "base/TypInfo.h"
+#include <mirage/base/TypInfo.h>
 
 #include <functional>
 #include <string>

@@ -1,11 +1,11 @@
-#include "packages/Resources.h"
+#include <mirage/packages/Resources.h>
 
-#include "base/ByteOrder.h"
-#include "base/Unicode.h"
-#include "graphics/Bmp.h"
-#include "packages/ByteReader.h"
-#include "packages/ModuleAccess.h"
-#include "packages/Modules.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/Unicode.h>
+#include <mirage/graphics/Bmp.h>
+#include <mirage/packages/ByteReader.h>
+#include <mirage/packages/ModuleAccess.h>
+#include <mirage/packages/Modules.h>
 
 #include <cstdio>
 #include <limits>

@@ -12,8 +12,8 @@
 // truncated input raises EResourceError naming the source, the place and the problem, and
 // nothing is ever read past the end.
 
-#include "base/Exceptions.h"
-#include "packages/ResFormat.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/packages/ResFormat.h>
 
 #include <cstdint>
 #include <optional>

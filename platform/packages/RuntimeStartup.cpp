@@ -2,4 +2,4 @@
 // itself in its list of modules as the package mirrtl, with its embedded resources
 // (platform/packages/mirrtl.rcs).
 
-#include "packages/SysInit.h"
+#include <mirage/packages/SysInit.h>

@@ -9,7 +9,7 @@
 // package. Both symbols are hidden, so each library sees its own; a library built without them
 // enters the list with no resources, and the loader refuses it for want of package information.
 
-#include "packages/Modules.h"
+#include <mirage/packages/Modules.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "stdctrls/ButtonModel.h"
+#include <mirage/stdctrls/ButtonModel.h>
 
-#include "core/Mouse.h"
-#include "stdctrls/Label.h"
+#include <mirage/core/Mouse.h>
+#include <mirage/stdctrls/Label.h>
 
 #include <memory>
 #include <unordered_map>

@@ -10,8 +10,8 @@
 // broadcasts to all its children; while the parent is read, an index of the groups on it hands
 // an announcement only to the members it changes (see ButtonModel.cpp).
 
-#include "core/GraphicControl.h"
-#include "core/WinControl.h"
+#include <mirage/core/GraphicControl.h>
+#include <mirage/core/WinControl.h>
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "stdctrls/Image.h"
+#include <mirage/stdctrls/Image.h>
 
 #include <algorithm>
 

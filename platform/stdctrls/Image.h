@@ -1,8 +1,8 @@
 #pragma once
 // TImage: a control that shows a picture (stdctrls/Picture.h).
 
-#include "core/GraphicControl.h"
-#include "stdctrls/Picture.h"
+#include <mirage/core/GraphicControl.h>
+#include <mirage/stdctrls/Picture.h>
 
 namespace Rtl {
 

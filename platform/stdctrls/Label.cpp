@@ -1,7 +1,7 @@
-#include "stdctrls/Label.h"
+#include <mirage/stdctrls/Label.h>
 
-#include "core/WinControl.h"
-#include "graphics/Text.h"
+#include <mirage/core/WinControl.h>
+#include <mirage/graphics/Text.h>
 
 #include <algorithm>
 #include <cctype>

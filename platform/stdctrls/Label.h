@@ -2,7 +2,7 @@
 // TCustomLabel and TLabel: a graphic control that shows a caption. Not transparent, it fills its
 // client area with Color first; transparent, it leaves the background as it finds it.
 
-#include "core/GraphicControl.h"
+#include <mirage/core/GraphicControl.h>
 
 namespace Rtl {
 

@@ -1,4 +1,4 @@
-#include "stdctrls/Panel.h"
+#include <mirage/stdctrls/Panel.h>
 
 namespace Rtl {
 

@@ -1,8 +1,8 @@
 #pragma once
 // TPanel: a windowed container with bevels and a centred caption.
 
-#include "core/WinControl.h"
-#include "stdctrls/Label.h"
+#include <mirage/core/WinControl.h>
+#include <mirage/stdctrls/Label.h>
 
 namespace Rtl {
 

@@ -1,10 +1,10 @@
-#include "stdctrls/Picture.h"
+#include <mirage/stdctrls/Picture.h>
 
-#include "base/ByteOrder.h"
-#include "base/FileIO.h"
-#include "base/TypInfo.h"
-#include "graphics/Bmp.h"
-#include "graphics/Png.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/FileIO.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/graphics/Bmp.h>
+#include <mirage/graphics/Png.h>
 
 #include <algorithm>
 #include <cstring>

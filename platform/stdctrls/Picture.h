@@ -3,9 +3,9 @@
 // back unchanged), as an image control and form files see it; and the BMP files it reads and
 // writes.
 
-#include "base/FileIO.h"
-#include "base/Persistent.h"
-#include "graphics/Bitmap.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/base/Persistent.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include <cstddef>
 #include <cstdint>

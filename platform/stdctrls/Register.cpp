@@ -1,11 +1,12 @@
 // The runtime's own classes are known to form files from the moment the library is loaded.
 
-#include "core/Forms.h"
-#include "stdctrls/Image.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/Shape.h"
-#include "stdctrls/SpeedButton.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
+#include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/Shape.h>
+#include <mirage/stdctrls/SpeedButton.h>
 
 namespace Rtl {
 namespace {
@@ -18,6 +19,7 @@ struct TStdClasses {
         RegisterClass(TShape::StaticClassInfo());
         RegisterClass(TImage::StaticClassInfo());
         RegisterClass(TSpeedButton::StaticClassInfo());
+        RegisterClass(TTimer::StaticClassInfo());
     }
 } StdClasses;
 

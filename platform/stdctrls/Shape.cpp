@@ -1,4 +1,4 @@
-#include "stdctrls/Shape.h"
+#include <mirage/stdctrls/Shape.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // TShape: a rectangle, square, rounded rectangle, ellipse or circle in a brush and a pen.
 
-#include "core/GraphicControl.h"
+#include <mirage/core/GraphicControl.h>
 
 namespace Rtl {
 

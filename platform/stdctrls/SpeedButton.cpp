@@ -1,10 +1,10 @@
-#include "stdctrls/SpeedButton.h"
+#include <mirage/stdctrls/SpeedButton.h>
 
-#include "base/ByteOrder.h"
-#include "core/WinControl.h"
-#include "graphics/Bmp.h"
-#include "graphics/Text.h"
-#include "stdctrls/Label.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/core/WinControl.h>
+#include <mirage/graphics/Bmp.h>
+#include <mirage/graphics/Text.h>
+#include <mirage/stdctrls/Label.h>
 
 #include <algorithm>
 #include <utility>

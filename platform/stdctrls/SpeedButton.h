@@ -4,9 +4,9 @@
 // It paints its whole face: the button face, a raised or sunken frame (or the flat look with
 // hot-tracking), a glyph and the caption placed by Layout, Margin and Spacing.
 
-#include "core/GraphicControl.h"
-#include "graphics/Bitmap.h"
-#include "stdctrls/ButtonModel.h"
+#include <mirage/core/GraphicControl.h>
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/stdctrls/ButtonModel.h>
 
 #include <cstdint>
 #include <string>

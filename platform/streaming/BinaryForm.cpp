@@ -1,9 +1,9 @@
-#include "streaming/BinaryForm.h"
+#include <mirage/streaming/BinaryForm.h>
 
-#include "base/ByteOrder.h"
-#include "base/TokenText.h"
-#include "base/Unicode.h"
-#include "streaming/StreamUtil.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/TokenText.h>
+#include <mirage/base/Unicode.h>
+#include <mirage/streaming/StreamUtil.h>
 
 #include <cmath>
 #include <cstring>

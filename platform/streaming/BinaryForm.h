@@ -4,7 +4,7 @@
 // its class name and object name as short strings, its properties (name as a short string,
 // then a tagged value) ended by vaNull, its children, and vaNull.
 
-#include "streaming/ObjectTree.h"
+#include <mirage/streaming/ObjectTree.h>
 
 #include <array>
 #include <cstdint>

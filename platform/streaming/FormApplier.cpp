@@ -1,4 +1,4 @@
-#include "streaming/FormApplier.h"
+#include <mirage/streaming/FormApplier.h>
 
 namespace Rtl {
 

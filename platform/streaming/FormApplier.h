@@ -7,11 +7,11 @@
 // them, each gets Loaded(), and csLoading is cleared. What it changes is recorded in the
 // journal first. Internal to the streaming code.
 
-#include "streaming/FormPlan.h"
-#include "streaming/FormReadErrors.h"
-#include "streaming/FormScope.h"
-#include "streaming/FormValidator.h"
-#include "streaming/RollbackJournal.h"
+#include <mirage/streaming/FormPlan.h>
+#include <mirage/streaming/FormReadErrors.h>
+#include <mirage/streaming/FormScope.h>
+#include <mirage/streaming/FormValidator.h>
+#include <mirage/streaming/RollbackJournal.h>
 
 #include <memory>
 #include <utility>

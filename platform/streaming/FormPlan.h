@@ -6,8 +6,8 @@
 // created and their properties set); the properties of each object follow one another in
 // Properties, one entry for each property of its tree object, in file order.
 
-#include "base/TypInfo.h"
-#include "streaming/ObjectTree.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/streaming/ObjectTree.h>
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "streaming/FormReadErrors.h"
+#include <mirage/streaming/FormReadErrors.h>
 
 namespace Rtl {
 

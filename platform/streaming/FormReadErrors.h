@@ -3,10 +3,10 @@
 // and the guard that turns a failure of a setter, a factory or Loaded into a placed read error.
 // Internal to the streaming code.
 
-#include "base/Exceptions.h"
-#include "base/TypInfo.h"
-#include "streaming/ObjectTree.h"
-#include "streaming/StreamUtil.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/streaming/ObjectTree.h>
+#include <mirage/streaming/StreamUtil.h>
 
 #include <new>
 #include <string>

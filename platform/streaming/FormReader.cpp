@@ -1,11 +1,11 @@
-#include "streaming/FormReader.h"
+#include <mirage/streaming/FormReader.h>
 
-#include "streaming/FormApplier.h"
-#include "streaming/FormPlan.h"
-#include "streaming/FormReadErrors.h"
-#include "streaming/FormScope.h"
-#include "streaming/FormValidator.h"
-#include "streaming/RollbackJournal.h"
+#include <mirage/streaming/FormApplier.h>
+#include <mirage/streaming/FormPlan.h>
+#include <mirage/streaming/FormReadErrors.h>
+#include <mirage/streaming/FormScope.h>
+#include <mirage/streaming/FormValidator.h>
+#include <mirage/streaming/RollbackJournal.h>
 
 // A read in three parts: the validator checks the tree and makes a plan of what to create and
 // set, the applier carries the plan out, and the journal undoes what the applier did when a

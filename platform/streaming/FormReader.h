@@ -12,9 +12,9 @@
 // A failed read destroys every component it created; a root read into gets its previous
 // property values back.
 
-#include "base/TypInfo.h"
-#include "core/Component.h"
-#include "streaming/ObjectTree.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/core/Component.h>
+#include <mirage/streaming/ObjectTree.h>
 
 #include <functional>
 #include <string>

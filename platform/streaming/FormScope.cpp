@@ -1,6 +1,6 @@
-#include "streaming/FormScope.h"
+#include <mirage/streaming/FormScope.h>
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 namespace Rtl {
 

@@ -4,8 +4,8 @@
 // options' resolver. The validator and the applier look names up here alike. Internal to the
 // streaming code.
 
-#include "core/Component.h"
-#include "streaming/FormReader.h"
+#include <mirage/core/Component.h>
+#include <mirage/streaming/FormReader.h>
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "streaming/FormValidator.h"
+#include <mirage/streaming/FormValidator.h>
 
-#include "core/Forms.h"
-#include "graphics/Colors.h"
+#include <mirage/core/Forms.h>
+#include <mirage/graphics/Colors.h>
 
 #include <algorithm>
 #include <limits>

@@ -9,9 +9,9 @@
 // holds, the names it already has, its handlers and the components a reference names. A root
 // that exists is checked in one walk that does both as it meets them.
 
-#include "streaming/FormPlan.h"
-#include "streaming/FormReadErrors.h"
-#include "streaming/FormScope.h"
+#include <mirage/streaming/FormPlan.h>
+#include <mirage/streaming/FormReadErrors.h>
+#include <mirage/streaming/FormScope.h>
 
 #include <cstdint>
 #include <string_view>

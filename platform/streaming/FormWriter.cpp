@@ -1,6 +1,6 @@
-#include "streaming/FormWriter.h"
+#include <mirage/streaming/FormWriter.h>
 
-#include "graphics/Colors.h"
+#include <mirage/graphics/Colors.h>
 
 namespace Rtl {
 

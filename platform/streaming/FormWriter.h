@@ -3,9 +3,9 @@
 // order (a base class's first), defaults and stored rules applied, sub-objects (Font) as dotted
 // properties, then the children that GetChildren lists, in z-order.
 
-#include "base/TypInfo.h"
-#include "core/Component.h"
-#include "streaming/ObjectTree.h"
+#include <mirage/base/TypInfo.h>
+#include <mirage/core/Component.h>
+#include <mirage/streaming/ObjectTree.h>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "streaming/ObjectTree.h"
+#include <mirage/streaming/ObjectTree.h>
 
-#include "base/TypInfo.h"
+#include <mirage/base/TypInfo.h>
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "streaming/Parser.h"
+#include <mirage/streaming/Parser.h>
 
-#include "base/TokenText.h"
-#include "base/TypInfo.h"
-#include "base/Unicode.h"
-#include "streaming/StreamUtil.h"
+#include <mirage/base/TokenText.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/base/Unicode.h>
+#include <mirage/streaming/StreamUtil.h>
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // blocks { hex } and single-character symbols. Errors raise EParserError with the file, line
 // and column.
 
-#include "streaming/ObjectTree.h"
+#include <mirage/streaming/ObjectTree.h>
 
 #include <cstdint>
 #include <string>

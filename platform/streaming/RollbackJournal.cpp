@@ -1,6 +1,6 @@
-#include "streaming/RollbackJournal.h"
+#include <mirage/streaming/RollbackJournal.h>
 
-#include "streaming/FormPlan.h"
+#include <mirage/streaming/FormPlan.h>
 
 #include <new>
 

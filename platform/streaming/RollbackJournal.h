@@ -9,7 +9,7 @@
 // Undoing never raises: a step that fails is left as it is, and the journal records what it
 // was and why (Failures), so that nothing is lost without a word.
 
-#include "core/Component.h"
+#include <mirage/core/Component.h>
 
 #include <cstdint>
 #include <memory>

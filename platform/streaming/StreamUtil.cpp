@@ -1,6 +1,6 @@
-#include "streaming/StreamUtil.h"
+#include <mirage/streaming/StreamUtil.h>
 
-#include "base/Unicode.h"
+#include <mirage/base/Unicode.h>
 
 namespace Rtl::StreamUtil {
 

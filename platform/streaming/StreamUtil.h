@@ -3,8 +3,8 @@
 // the streaming code. Form files read and write unpaired UTF-16 halves as they are: UTF-8 and
 // UTF-16 go through base/Unicode.h with TLoneSurrogate::Keep.
 
-#include "base/Exceptions.h"
-#include "streaming/ObjectTree.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/streaming/ObjectTree.h>
 
 #include <cstdint>
 #include <string>

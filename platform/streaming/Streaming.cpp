@@ -1,6 +1,6 @@
-#include "streaming/Streaming.h"
+#include <mirage/streaming/Streaming.h>
 
-#include "base/FileIO.h"
+#include <mirage/base/FileIO.h>
 
 #include <cerrno>
 #include <cstdio>

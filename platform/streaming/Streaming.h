@@ -12,13 +12,13 @@
 // message begins with the file and the place ("main.dfm:12:5: ..."). A failed read leaves
 // nothing half-built behind.
 
-#include "base/FileIO.h"
-#include "core/Component.h"
-#include "streaming/BinaryForm.h"
-#include "streaming/FormReader.h"
-#include "streaming/FormWriter.h"
-#include "streaming/ObjectTree.h"
-#include "streaming/TextForm.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/core/Component.h>
+#include <mirage/streaming/BinaryForm.h>
+#include <mirage/streaming/FormReader.h>
+#include <mirage/streaming/FormWriter.h>
+#include <mirage/streaming/ObjectTree.h>
+#include <mirage/streaming/TextForm.h>
 
 #include <cstdint>
 #include <span>

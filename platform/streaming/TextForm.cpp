@@ -1,10 +1,10 @@
-#include "streaming/TextForm.h"
+#include <mirage/streaming/TextForm.h>
 
-#include "base/ByteOrder.h"
-#include "base/TypInfo.h"
-#include "base/Unicode.h"
-#include "streaming/Parser.h"
-#include "streaming/StreamUtil.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/base/Unicode.h>
+#include <mirage/streaming/Parser.h>
+#include <mirage/streaming/StreamUtil.h>
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,7 @@
 //     end
 //   end
 
-#include "streaming/ObjectTree.h"
+#include <mirage/streaming/ObjectTree.h>
 
 #include <iosfwd>
 #include <string>

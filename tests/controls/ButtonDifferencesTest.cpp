@@ -2,11 +2,11 @@
 // button model: each test gives a TMirageButton and a TSpeedButton the same input and shows
 // what each makes of it. Everything else about the two is the model's and is tested with each.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "display/HeadlessBackend.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/SpeedButton.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
 
 #include <gtest/gtest.h>
 

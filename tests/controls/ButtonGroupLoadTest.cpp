@@ -3,11 +3,11 @@
 // messages give outside reading. TMirageButton and the platform's speed buttons (TMiraSpeedBtn
 // among them) alike; the two kinds on one parent form separate groups.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/SpeedButton.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

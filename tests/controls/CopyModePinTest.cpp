@@ -4,8 +4,8 @@
 // in the red channel P, S and D (F0, CC, AA) meet in all eight combinations of bits, so a code
 // with any other truth table gives another red byte.
 
-#include "controls/MiraCtrl.h"
-#include "graphics/Bitmap.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include <gtest/gtest.h>
 

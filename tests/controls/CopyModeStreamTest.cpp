@@ -1,9 +1,9 @@
 // MirageMode in form files: a value beyond the fifteen names, which code may set, is written as
 // a number and read back the same in both encodings; other enumerations stay names only.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Shape.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Shape.h>
 
 #include <gtest/gtest.h>
 

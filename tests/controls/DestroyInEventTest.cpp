@@ -3,11 +3,11 @@
 // earn their keep under the sanitizers), and the router and the paint cycle carry on afterwards.
 
 #include "TestSupport.h"
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "core/Mouse.h"
-#include "display/HeadlessBackend.h"
-#include "stdctrls/Panel.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <gtest/gtest.h>
 

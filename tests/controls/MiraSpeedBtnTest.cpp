@@ -2,9 +2,9 @@
 // pressed; its defaults, setters and published properties; and speed buttons and
 // TMirageButtons with the same group number on one parent keeping separate groups.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

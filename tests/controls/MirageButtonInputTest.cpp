@@ -2,11 +2,11 @@
 // pointer moves, presses and releases as a user's would, and the test watches the button's
 // fields, the events it fires (through the event tracer) and its paint requests.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "display/EventScript.h"
-#include "display/HeadlessBackend.h"
-#include "stdctrls/Shape.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/stdctrls/Shape.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // TMirageButton's model: construction, the setters' repaint requests and the group protocol
 // (CM_BUTTONPRESSED through the parent's Broadcast).
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "core/Mouse.h"
-#include "stdctrls/Panel.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "core/Mouse.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Panel.h"
-#include "streaming/Streaming.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/streaming/Streaming.h>
 
 #include "TestSupport.h"
 

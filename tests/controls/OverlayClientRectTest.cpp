@@ -1,9 +1,9 @@
 // The overlay covers the control's client rectangle, as the control reports it: a descendant
 // whose client area is smaller than its bounds gets its overlay there and nowhere else.
 
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "stdctrls/Shape.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Shape.h>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,9 @@
 #
 #   window_test.sh MIRAGE FORM [OUTDIR]
 #
+# A second run follows a form file with --watch while the test saves it anew, breaks it and
+# mends it.
+#
 # Exit code 77 (skipped) when xvfb-run, xdotool or ImageMagick are missing.
 set -euo pipefail
 
@@ -32,7 +35,7 @@ fi
 
 mkdir -p "$OUT"
 cd "$OUT"
-rm -f trace.txt show.err ./*.png
+rm -f trace.txt show.err watch.err watched.dfm ./*.png
 # The X and SDL libraries keep allocations until exit that the leak checker would report.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 
@@ -159,11 +162,85 @@ echo "edge pixels before: A $A0 B $B0; after: A $A1 B $B1"
 [ "$A0" != "$B0" ] || fail "A and B look alike before the click"
 [ "$A1" = "$B0" ] && [ "$B1" = "$A0" ] || fail "A did not go down or B did not come up in the window"
 
+# --watch: the same window follows the file as an editor saves it (a new file renamed into
+# place), keeps the last good form under an error band while the file does not read, and drops
+# the band once it is mended.
+WATCHED=$OUT/watched.dfm
+save() {
+  cat >"$WATCHED.new"
+  mv "$WATCHED.new" "$WATCHED"
+}
+# Waits until LINE has been written to watch.err COUNT times.
+await() {
+  for _ in $(seq 50); do
+    [ "$(grep -c -- "$1" watch.err 2>/dev/null || true)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "mirage show --watch never said '$1' ($2 times)"
+  return 1
+}
+save <"$FORM"
+"$MIRAGE" show "$WATCHED" --watch 2>watch.err &
+WATCH=$!
+trap 'kill $WATCH 2>/dev/null || true' EXIT
+await 'window at' 1 || { cat watch.err; exit 1; }
+WID=$(xdotool search --name "$TITLE" | head -1)
+[ -n "$WID" ] || { echo "FAIL: no window named '$TITLE' under --watch"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+shot watch-first.png
+
+# A new colour and caption.
+sed -e 's/Color = clWhite/Color = clNavy/' -e "s/Caption = '$TITLE'/Caption = 'Mirage watched'/" \
+  "$FORM" | save
+await 'again' 1
+shot watch-saved.png
+[ "$(pixel watch-saved.png 230,110)" = "0,0,128" ] ||
+  fail "the saved colour is not shown: $(pixel watch-saved.png 230,110) at 230,110"
+[ "$(xdotool search --name 'Mirage watched' | head -1)" = "$WID" ] ||
+  fail "the same window does not carry the saved caption"
+
+# Broken: the error band over the last good form, the caption kept.
+sed -e 's/Color = clWhite/Colour = clNavy/' "$FORM" | save
+await 'the last good form stays' 1
+shot watch-broken.png
+grep -q 'watched.dfm:7:3: ' watch.err || fail "the error does not name watched.dfm:7:3"
+[ "$(pixel watch-broken.png 2,2)" = "192,0,0" ] ||
+  fail "no error band: $(pixel watch-broken.png 2,2) at 2,2 (watch-broken.png)"
+[ "$(pixel watch-broken.png 230,110)" = "0,0,128" ] ||
+  fail "the last good form is not kept under the band (watch-broken.png)"
+[ "$(xdotool search --name 'Mirage watched' | head -1)" = "$WID" ] ||
+  fail "the broken file changed the window's caption"
+
+# Mended: the first form again, no band.
+save <"$FORM"
+await 'again' 2
+shot watch-mended.png
+DIFF=$(compare -metric AE watch-mended.png watch-first.png diff-mended.png 2>&1 || true)
+[ "$DIFF" = "0" ] || fail "the mended form differs from the first in $DIFF pixels (diff-mended.png)"
+[ "$(xdotool search --name "$TITLE" | head -1)" = "$WID" ] || fail "the caption did not come back"
+
+at 200 100; pause
+xdotool key Escape
+for _ in $(seq 50); do
+  kill -0 $WATCH 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $WATCH 2>/dev/null; then
+  fail "Escape did not end mirage show --watch"
+else
+  STATUS=0
+  wait $WATCH || STATUS=$?
+  [ "$STATUS" = "0" ] || fail "mirage show --watch ended with status $STATUS"
+fi
+trap - EXIT
+
 if [ "$FAILED" != 0 ]; then
   echo "--- trace.txt"
   cat trace.txt
   echo "--- show.err"
   cat show.err
+  echo "--- watch.err"
+  cat watch.err
   exit 1
 fi
 echo "window test passed"

@@ -7,12 +7,12 @@
 // and the events just before it, so that it replays.
 
 #include "TestSupport.h"
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "core/Mouse.h"
-#include "display/HeadlessBackend.h"
-#include "graphics/Png.h"
-#include "stdctrls/Panel.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-#include "streaming/Streaming.h"
+#include <mirage/streaming/Streaming.h>
 
 namespace MirageTool {
 

@@ -4,9 +4,9 @@
 #include "Command.h"
 #include "DemoForm.h"
 
-#include "core/Forms.h"
-#include "display/SdlBackend.h"
-#include "graphics/Png.h"
+#include <mirage/core/Forms.h>
+#include <mirage/display/SdlBackend.h>
+#include <mirage/graphics/Png.h>
 
 #include <cstdlib>
 #include <iostream>

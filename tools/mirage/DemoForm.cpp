@@ -1,9 +1,9 @@
 #include "DemoForm.h"
 
 #include "Command.h"
-#include "stdctrls/Image.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Panel.h"
+#include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <algorithm>
 #include <iterator>

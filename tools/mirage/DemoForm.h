@@ -2,7 +2,7 @@
 // The demo form that mirage demo paints and mirage show --demo opens: a picture under
 // transparent labels, one for each copy mode.
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "FormFiles.h"
 
 #include "Command.h"
-#include "streaming/Streaming.h"
+#include <mirage/streaming/Streaming.h>
 
 namespace MirageTool {
 

@@ -3,7 +3,7 @@
 // its event names bound to handlers that do nothing (the host runs no application code), so
 // that they are kept when the form is written again.
 
-#include "core/Forms.h"
+#include <mirage/core/Forms.h>
 
 #include <memory>
 #include <string>

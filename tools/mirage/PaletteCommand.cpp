@@ -5,12 +5,12 @@
 
 #include "Command.h"
 
-#include "base/Exceptions.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Png.h"
-#include "packages/Packages.h"
-#include "packages/Palette.h"
-#include "packages/Resources.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/packages/Packages.h>
+#include <mirage/packages/Palette.h>
+#include <mirage/packages/Resources.h>
 
 #include <filesystem>
 #include <iostream>

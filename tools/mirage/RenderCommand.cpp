@@ -4,10 +4,10 @@
 #include "Command.h"
 #include "FormFiles.h"
 
-#include "base/Exceptions.h"
-#include "display/EventScript.h"
-#include "graphics/Png.h"
-#include "streaming/Streaming.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <iostream>
 #include <memory>

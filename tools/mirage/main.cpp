@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +88,8 @@ const std::vector<TCommand>& Commands() {
          "                     move X Y | down left|right|middle X Y | up BUTTON X Y\n"
          "                     click X Y | dblclick X Y | key CHAR [alt] | wait MS\n"
          "                     set Name.Property Value | paint | png FILE\n"
-         "                   (form client pixels; a move outside the form leaves the window)\n"
+         "                   (form client pixels; a move outside the form leaves the window;\n"
+         "                   wait moves the virtual clock on and fires the timers due)\n"
          "  --trace          print every fired event (\"Button1 OnClick\")\n"
          "  --save FORM_OUT  write the form's state afterwards as a text form file\n",
          RunRender},
@@ -98,10 +99,13 @@ const std::vector<TCommand>& Commands() {
          "  value is kept in order. By default into the other encoding.\n",
          RunConvert},
         {"show", "open a form in a window and run it",
-         "usage: mirage show FORM [--trace]\n"
+         "usage: mirage show FORM [--watch] [--trace]\n"
          "       mirage show --demo [--trace]\n"
          "  Reads a text or binary form file and runs it in a window (SDL2) until the window\n"
          "  is closed or Escape is pressed.\n"
+         "  --watch   read the file again whenever it changes and show the new form in the\n"
+         "            same window; while it does not read, the last good form stays, under a\n"
+         "            red band that tells the error\n"
          "  --demo    the built-in demo form instead of a form file\n"
          "  --trace   print one line for every event fired, e.g. \"Button1 OnClick\"\n",
          RunShow},

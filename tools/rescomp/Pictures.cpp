@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "packages/ResFormat.h"
+#include <mirage/packages/ResFormat.h>
 
 #include <algorithm>
 #include <array>

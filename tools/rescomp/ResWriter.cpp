@@ -1,7 +1,7 @@
 #include "ResWriter.h"
 
-#include "base/ByteOrder.h"
-#include "packages/ResFormat.h"
+#include <mirage/base/ByteOrder.h>
+#include <mirage/packages/ResFormat.h>
 
 #include <stdexcept>
 

@@ -24,8 +24,8 @@
 #include "Pictures.h"
 #include "ResWriter.h"
 
-#include "base/FileIO.h"
-#include "packages/ResFormat.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/packages/ResFormat.h>
 
 #include <cstdio>
 #include <functional>

@@ -10,12 +10,12 @@
 
 #include "PackageLog.h"
 
-#include "core/Component.h"
-#include "packages/Packages.h"
-#include "packages/Palette.h"
+#include <mirage/core/Component.h>
+#include <mirage/packages/Packages.h>
+#include <mirage/packages/Palette.h>
 
 #ifdef PKG_STARTUP
-#include "packages/SysInit.h"
+#include <mirage/packages/SysInit.h>
 #endif
 
 #include <cstdlib>

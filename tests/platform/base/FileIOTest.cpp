@@ -1,9 +1,9 @@
 // The bounded reader and the atomic writer: what is refused, and what a failed write leaves.
 
-#include "base/FileIO.h"
+#include <mirage/base/FileIO.h>
 
 #include "TestSupport.h"
-#include "base/Exceptions.h"
+#include <mirage/base/Exceptions.h>
 
 #include <gtest/gtest.h>
 

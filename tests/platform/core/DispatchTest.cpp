@@ -1,6 +1,6 @@
-#include "core/Forms.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Panel.h"
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/InputRouter.h"
+#include <mirage/core/InputRouter.h>
 
-#include "core/Forms.h"
-#include "core/Mouse.h"
-#include "stdctrls/Label.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Mouse.h>
+#include <mirage/stdctrls/Label.h>
 
 #include <gtest/gtest.h>
 

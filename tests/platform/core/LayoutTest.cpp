@@ -1,11 +1,11 @@
 // Layout: aligned children take their edges in order, anchored ones follow their parent's size,
 // constraints clamp every size, and a resized window repaints only what changed.
 
-#include "core/Forms.h"
-#include "display/EventScript.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/Shape.h"
-#include "streaming/Streaming.h"
+#include <mirage/core/Forms.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/Shape.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

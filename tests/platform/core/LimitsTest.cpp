@@ -5,9 +5,9 @@
 // control far bigger than the limit paints the part of it that lies on the form.
 
 #include "TestSupport.h"
-#include "controls/MiraCtrl.h"
-#include "core/Forms.h"
-#include "display/HeadlessBackend.h"
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
 
 #include <gtest/gtest.h>
 

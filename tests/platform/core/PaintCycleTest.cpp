@@ -1,7 +1,7 @@
-#include "core/Forms.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/Shape.h"
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/Shape.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Event scripts: parsing with line-exact errors, playing them on a form through the headless
 // backend with the event tracer, and property writes by name.
 
-#include "display/EventScript.h"
+#include <mirage/display/EventScript.h>
 
 #include "TestSupport.h"
-#include "core/Forms.h"
-#include "graphics/Png.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Shape.h"
+#include <mirage/core/Forms.h>
+#include <mirage/graphics/Png.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Shape.h>
 
 #include <gtest/gtest.h>
 

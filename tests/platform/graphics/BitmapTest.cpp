@@ -1,5 +1,5 @@
-#include "graphics/Bitmap.h"
-#include "graphics/Colors.h"
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Colors.h>
 
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "graphics/Canvas.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Colors.h"
-#include "graphics/RasterOp.h"
-#include "graphics/Text.h"
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/RasterOp.h>
+#include <mirage/graphics/Text.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "graphics/Canvas.h"
-#include "graphics/Colors.h"
-#include "graphics/DeviceContext.h"
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/DeviceContext.h>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // canvas, rendered to the same letters and compared letter for letter.
 
 #include "TestSupport.h"
-#include "base/FileIO.h"
-#include "graphics/Canvas.h"
-#include "graphics/Colors.h"
-#include "graphics/DeviceContext.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/graphics/Canvas.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/DeviceContext.h>
 
 #include <gtest/gtest.h>
 

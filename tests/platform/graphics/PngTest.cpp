@@ -1,7 +1,7 @@
-#include "graphics/Png.h"
+#include <mirage/graphics/Png.h>
 
-#include "base/Exceptions.h"
-#include "graphics/Bitmap.h"
+#include <mirage/base/Exceptions.h>
+#include <mirage/graphics/Bitmap.h>
 
 #include "TestSupport.h"
 

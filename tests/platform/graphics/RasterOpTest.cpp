@@ -1,8 +1,8 @@
 // The raster-operation engine and the block transfers: the named operations, every truth table
 // against the reference evaluator on both kernel sets, clipping, patterns, overlap and stretching.
 
-#include "graphics/RasterOp.h"
-#include "graphics/DeviceContext.h"
+#include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/RasterOp.h>
 
 #include <gtest/gtest.h>
 

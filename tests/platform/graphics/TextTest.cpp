@@ -1,7 +1,7 @@
-#include "graphics/Text.h"
-#include "graphics/Colors.h"
-#include "graphics/Font.h"
-#include "graphics/GlyphCache.h"
+#include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Font.h>
+#include <mirage/graphics/GlyphCache.h>
+#include <mirage/graphics/Text.h>
 
 #include <gtest/gtest.h>
 
@@ -559,4 +559,173 @@ TEST(TextTest, Utf8) {
     RenderText(P.Surface, P.Surface.Bounds(), 0, 0, "\xFF\xE2\x82", TFont(), Black);
     EXPECT_GT(P.InkCount(), 0);
     EXPECT_GT(MeasureText(TFont(), "\xC3\xA9").cx, 0);
+}
+
+// ---- Characters the font lacks ---------------------------------------------------------------
+
+namespace {
+
+// Latin, Cyrillic, Greek and CJK letters: DejaVu has the first three, only a CJK font the last.
+constexpr const char* MixedCaption =
+    "Mirage \xD0\x9C\xD0\xB8\xD1\x80\xD0\xB0\xD0\xB6 "
+    "\xCE\x91\xCE\xBD\xCF\x84\xCE\xB9\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x80\xCF\x84\xCF\x81"
+    "\xCE\xB9\xCF\x83\xCE\xBC\xCF\x8C\xCF\x82 \xE8\x9C\x83\xE6\xB0\x97\xE6\xA5\xBC";
+constexpr std::string_view Cjk = "\xE8\x9C\x83\xE6\xB0\x97\xE6\xA5\xBC";
+// A private-use character of the last plane: no installed font has it.
+constexpr const char* Unassigned = "\xF4\x8F\xBF\xBD";
+
+std::vector<std::string> Characters(std::string_view Utf8) {
+    std::vector<std::string> Out;
+    for (std::size_t Pos = 0; Pos < Utf8.size();) {
+        std::size_t Start = Pos;
+        Utf8Next(Utf8, Pos);
+        Out.emplace_back(Utf8.substr(Start, Pos - Start));
+    }
+    return Out;
+}
+
+// One character drawn alone at the top-left of a surface of its font's cell.
+std::vector<std::uint32_t> Cell(const TFont& F, const std::string& Character) {
+    TSize S = MeasureText(F, Character);
+    TPaper P(std::max(S.cx, 1) + 4, S.cy, White);
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, Character, F, Black);
+    return P.Pixels;
+}
+
+} // namespace
+
+TEST(TextTest, EveryCharacterOfAMixedCaptionIsDrawn) {
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    for (const TFont& F :
+         {TFont(), MakeFont("MS Sans Serif", -16, Bold), MakeFont("Liberation Serif", 14),
+          MakeFont("Tahoma", -13, 0, TFontQuality::fqNonAntialiased)}) {
+        Detail::TFontInstance& Instance = Detail::FontInstance(F);
+        const std::string Own = ResolveFontFile(F);
+        const std::vector<std::uint32_t> Box = Cell(F, Unassigned);
+        EXPECT_EQ(Instance.Source(0x10FFFD).Index, 0u) << "the missing-glyph shape";
+        for (const std::string& C : Characters(MixedCaption)) {
+            std::size_t Pos = 0;
+            char32_t CodePoint = Utf8Next(C, Pos);
+            Detail::TFontInstance::TGlyphSource S = Instance.Source(CodePoint);
+            EXPECT_NE(S.Index, 0u) << F.Name() << " U+" << std::hex << unsigned(CodePoint);
+            // The font's own glyph wherever it has one; a CJK font's for the ideographs.
+            if (CodePoint < 0x3000) {
+                EXPECT_EQ(S.File, Own) << std::hex << unsigned(CodePoint);
+            } else {
+                EXPECT_NE(S.File, Own) << std::hex << unsigned(CodePoint);
+            }
+            if (C != " ") {
+                EXPECT_NE(Cell(F, C), Box) << F.Name() << " U+" << std::hex << unsigned(CodePoint);
+            }
+        }
+    }
+    // The CJK font has one face: for bold and italic it is emboldened and slanted, as the font's
+    // own regular face would be.
+    const std::string Ideographs(Cjk);
+    TPaper Regular(120, 30, White), Heavy(120, 30, White), Slanted(120, 30, White);
+    RenderText(Regular.Surface, Regular.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16), Black);
+    RenderText(Heavy.Surface, Heavy.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16, Bold), Black);
+    RenderText(Slanted.Surface, Slanted.Surface.Bounds(), 0, 0, Ideographs,
+               MakeFont("MS Sans Serif", -16, FontStyleBit(TFontStyle::fsItalic)), Black);
+    EXPECT_GT(Heavy.InkCount(), Regular.InkCount());
+    EXPECT_NE(Slanted.Pixels, Regular.Pixels);
+    EXPECT_GT(Slanted.InkCount(), 0);
+}
+
+TEST(TextTest, StandInGlyphsMeasureAsDrawnOnTheFontsBaseline) {
+    // The caption drawn at once matches its characters drawn one by one at the measured
+    // advances, and the line keeps the font's own cell.
+    const TFont F = MakeFont("MS Sans Serif", -16);
+    TPaper Whole(400, 24, White), Pieces(400, 24, White);
+    RenderText(Whole.Surface, Whole.Surface.Bounds(), 2, 3, MixedCaption, F, Black);
+    int X = 2;
+    for (const std::string& C : Characters(MixedCaption)) {
+        RenderText(Pieces.Surface, Pieces.Surface.Bounds(), X, 3, C, F, Black);
+        X += MeasureText(F, C).cx;
+    }
+    EXPECT_EQ(Whole.Pixels, Pieces.Pixels);
+    EXPECT_EQ(MeasureText(F, MixedCaption), (TSize{X - 2, GetTextMetric(F).Height}));
+    EXPECT_LE(Whole.Ink().Right, X);
+
+    // An ideograph is as wide as the em, not as the missing-glyph box.
+    for (const std::string& C : Characters(Cjk)) {
+        EXPECT_NEAR(MeasureText(F, C).cx, 16, 1);
+        EXPECT_NE(MeasureText(F, C).cx, MeasureText(F, Unassigned).cx);
+    }
+
+    // At one em under two fonts of different ascents, the ideographs are the same shapes moved
+    // by the difference: they sit on each font's own baseline and are sized by its em.
+    const TFont Other = MakeFont("Liberation Sans", -16);
+    const int Shift = GetTextMetric(F).Ascent - GetTextMetric(Other).Ascent;
+    ASSERT_NE(Shift, 0);
+    TPaper A(80, 40, White), B(80, 40, White);
+    RenderText(A.Surface, A.Surface.Bounds(), 0, 10, std::string(Cjk), F, Black);
+    RenderText(B.Surface, B.Surface.Bounds(), 0, 10 + Shift, std::string(Cjk), Other, Black);
+    EXPECT_EQ(A.Pixels, B.Pixels);
+    EXPECT_FALSE(A.Ink().IsEmpty());
+
+    // Liberation Sans lacks U+2200 and borrows DejaVu Sans's: drawn for it, the glyph is DejaVu
+    // Sans's own at the same em, to the pixel, with Liberation's baseline in place of DejaVu's.
+    const std::string ForAll = "\xE2\x88\x80";
+    TPaper Own(40, 40, White), Borrowed(40, 40, White);
+    RenderText(Own.Surface, Own.Surface.Bounds(), 3, 10, ForAll, F, Black);
+    RenderText(Borrowed.Surface, Borrowed.Surface.Bounds(), 3, 10 + Shift, ForAll, Other, Black);
+    EXPECT_EQ(Own.Pixels, Borrowed.Pixels);
+    EXPECT_EQ(MeasureText(Other, ForAll).cx, MeasureText(F, ForAll).cx);
+    EXPECT_EQ(MeasureText(Other, ForAll).cy, GetTextMetric(Other).Height);
+}
+
+TEST(TextTest, StandInsAreLookedUpOncePerFontAndCharacter) {
+    // A long caption of ideographs, at a size nothing else uses.
+    std::string Long;
+    for (char32_t C = 0x4E00; C < 0x4E00 + 300; ++C) {
+        Long += char(0xE0 | (C >> 12));
+        Long += char(0x80 | ((C >> 6) & 0x3F));
+        Long += char(0x80 | (C & 0x3F));
+    }
+    const TFont F = MakeFont("MS Serif", -19);
+    TPaper P(6000, 30, White);
+    const Detail::TFallbackCounts Before = Detail::FallbackCounts();
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, Long, F, Black);
+    const Detail::TFallbackCounts First = Detail::FallbackCounts();
+    EXPECT_LE(First.Sorts - Before.Sorts, 1u);
+    EXPECT_EQ(First.Searches - Before.Searches, 300u);
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, Long, F, Black);
+    EXPECT_GE(MeasureText(F, Long).cx, P.Ink().Right);
+    // The same font at other sizes and in another rendering mode asks fontconfig nothing.
+    for (int Height : {-20, -21, 25})
+        RenderText(P.Surface, P.Surface.Bounds(), 0, 0, Long, MakeFont("MS Serif", Height), Black);
+    RenderText(P.Surface, P.Surface.Bounds(), 0, 0, Long,
+               MakeFont("MS Serif", -19, 0, TFontQuality::fqNonAntialiased), Black);
+    const Detail::TFallbackCounts Again = Detail::FallbackCounts();
+    EXPECT_EQ(Again.Sorts, First.Sorts);
+    EXPECT_EQ(Again.Searches, First.Searches);
+    EXPECT_GT(P.InkCount(), 0);
+
+    // Control characters keep the font's own (empty) glyph and are never looked for elsewhere,
+    // whatever an installed font may draw for them.
+    MeasureText(MakeFont("MS Serif", -23), "a\tb\r\n\x1B\xC2\x85");
+    EXPECT_EQ(Detail::FallbackCounts().Searches, Again.Searches);
+}
+
+TEST(TextTest, StandInIsTheNearestFontThatHasTheCharacter) {
+    // The Liberation fonts lack U+2200; of the many installed fonts that have it, the one taken
+    // is the first fontconfig ranks for the font: the same kind of face in the same style.
+    struct TCase {
+        const char* Name;
+        TFontStyles Style;
+        const char* File;
+    };
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    for (TCase C : {TCase{"Liberation Sans", 0, "DejaVuSans.ttf"},
+                    {"Liberation Sans", Bold, "DejaVuSans-Bold.ttf"},
+                    {"Liberation Serif", 0, "DejaVuSerif.ttf"},
+                    {"Liberation Mono", 0, "DejaVuSansMono.ttf"}}) {
+        const TFont F = MakeFont(C.Name, -13, C.Style);
+        Detail::TFontInstance::TGlyphSource S = Detail::FontInstance(F).Source(0x2200);
+        EXPECT_EQ(BaseName(S.File), C.File) << C.Name << " style " << int(C.Style);
+        EXPECT_NE(S.Index, 0u) << C.Name;
+    }
 }

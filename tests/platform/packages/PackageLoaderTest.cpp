@@ -5,12 +5,12 @@
 
 #include "PackageLog.h"
 
-#include "base/FileIO.h"
-#include "base/TypInfo.h"
-#include "controls/MiraCtrl.h"
-#include "core/Component.h"
-#include "packages/Packages.h"
-#include "packages/Palette.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/base/TypInfo.h>
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Component.h>
+#include <mirage/packages/Packages.h>
+#include <mirage/packages/Palette.h>
 
 #include <dlfcn.h>
 #include <elf.h>

@@ -3,12 +3,12 @@
 // its end (each case's bytes sit in a buffer of exactly their size, so AddressSanitizer sees an
 // over-read).
 
-#include "packages/Resources.h"
-#include "base/Unicode.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Bmp.h"
-#include "packages/PackageInfo.h"
-#include "streaming/Streaming.h"
+#include <mirage/base/Unicode.h>
+#include <mirage/graphics/Bitmap.h>
+#include <mirage/graphics/Bmp.h>
+#include <mirage/packages/PackageInfo.h>
+#include <mirage/packages/Resources.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

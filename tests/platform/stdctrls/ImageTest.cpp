@@ -1,6 +1,6 @@
 // TPicture files: read through the bounded reader, by its limit.
 
-#include "stdctrls/Image.h"
+#include <mirage/stdctrls/Image.h>
 
 #include "TestSupport.h"
 

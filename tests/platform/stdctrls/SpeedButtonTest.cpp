@@ -1,10 +1,10 @@
 // TSpeedButton: its face and frame through the paint cycle, glyph and caption placement, the
 // disabled look, mouse handling and the group protocol among speed buttons.
 
-#include "stdctrls/SpeedButton.h"
-#include "core/Forms.h"
-#include "stdctrls/Panel.h"
-#include "streaming/Streaming.h"
+#include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

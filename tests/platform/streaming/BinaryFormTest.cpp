@@ -2,7 +2,7 @@
 // the converter between the encodings.
 
 #include "TestSupport.h"
-#include "streaming/Streaming.h"
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

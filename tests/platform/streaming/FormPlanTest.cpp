@@ -2,8 +2,8 @@
 // class is not declared, a component of another class than its registered name promises, and
 // the components a new root makes itself (found by inherited objects, in the way of new ones).
 
-#include "core/Component.h"
-#include "streaming/Streaming.h"
+#include <mirage/core/Component.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

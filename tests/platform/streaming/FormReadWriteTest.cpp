@@ -3,13 +3,13 @@
 // runtime's own controls, and reads that fail without leaving anything behind.
 
 #include "TestSupport.h"
-#include "core/Forms.h"
-#include "graphics/Colors.h"
-#include "stdctrls/Image.h"
-#include "stdctrls/Label.h"
-#include "stdctrls/Panel.h"
-#include "stdctrls/Shape.h"
-#include "streaming/Streaming.h"
+#include <mirage/core/Forms.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/Shape.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Undoing a failed form read: what the journal cannot put back is left as it is and recorded
 // with its reason, and the read still raises the file's own error.
 
-#include "streaming/RollbackJournal.h"
-#include "core/Forms.h"
-#include "streaming/Streaming.h"
+#include <mirage/core/Forms.h>
+#include <mirage/streaming/RollbackJournal.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

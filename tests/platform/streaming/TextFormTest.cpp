@@ -1,7 +1,7 @@
 // The text encoding: every literal kind, the object syntax, the writer's layout and the errors
 // of malformed input.
 
-#include "streaming/Streaming.h"
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,175 @@
+// The watched preview without a window: a form file saved again (renamed into place, written
+// in place, removed and put back) replaces the form in the same headless backend when the
+// virtual clock reaches the next look; a file that does not read keeps the last good form and
+// draws the error over it until the file is mended.
+
+#include <mirage/display/FormWatcher.h>
+
+#include "TestSupport.h"
+#include <mirage/base/FileIO.h>
+#include <mirage/core/Timer.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/graphics/Colors.h>
+#include <mirage/streaming/Streaming.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace Rtl;
+
+namespace {
+
+std::unique_ptr<TCustomForm> LoadFormFile(const std::string& Path) {
+    std::unique_ptr<TComponent> Root(ReadFormFile(Path));
+    auto* Form = dynamic_cast<TCustomForm*>(Root.get());
+    if (!Form)
+        throw EReadError(Path + ": not a form");
+    Root.release();
+    return std::unique_ptr<TCustomForm>(Form);
+}
+
+// A 180 x 150 form of one colour and caption; Extra goes in after Color, on line 6.
+std::string FormText(const std::string& Caption, const std::string& Color,
+                     const std::string& Extra = "") {
+    return "object Watched: TForm\n"
+           "  Caption = '" +
+           Caption +
+           "'\n"
+           "  ClientWidth = 180\n"
+           "  ClientHeight = 150\n"
+           "  Color = " +
+           Color + "\n" + Extra + "end\n";
+}
+
+TColor ColorAt(TCustomForm& Form, int X, int Y) {
+    std::uint32_t P = Form.Surface().Pixels().At(X, Y);
+    return TColor(((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF));
+}
+
+constexpr TColor BandRed = 0x0000C0;
+
+struct TWatcherFixture : ::testing::Test {
+    // One file a test: ctest runs them side by side.
+    std::string Path = MirageTest::OutputPath(
+        std::string("watch/") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+        ".dfm");
+    std::unique_ptr<TFormWatcher> Watcher;
+    std::unique_ptr<THeadlessBackend> Backend;
+    int Reloads = 0;
+    int Failures = 0;
+
+    void SetUp() override {
+        std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+        WriteFileAtomic(Path, FormText("One", "clLime"));
+        Watcher = std::make_unique<TFormWatcher>(Path, LoadFormFile);
+        Backend = std::make_unique<THeadlessBackend>(Watcher->Form());
+        Watcher->Watch(*Backend);
+        Watcher->OnReloaded = [this](TCustomForm& F) {
+            ++Reloads;
+            EXPECT_EQ(&F, Backend->Form());
+        };
+        Watcher->OnFailed = [this](const std::string&) { ++Failures; };
+        Backend->Paint();
+    }
+    void TearDown() override {
+        // The backend goes first: the watcher owns the form it shows.
+        Backend.reset();
+        Watcher.reset();
+    }
+    // The clock moves past the next look at the file, and what is pending is painted.
+    void NextLook() {
+        Backend->Advance(250);
+        Backend->Paint();
+    }
+};
+
+TEST_F(TWatcherFixture, FollowsTheFileAndKeepsTheLastGoodFormWhileItIsBroken) {
+    TCustomForm* First = &Watcher->Form();
+    Backend->Advance(1000);
+    EXPECT_EQ(Reloads, 0) << "an unchanged file is not read again";
+
+    // Renamed into place, same size as before: another inode.
+    WriteFileAtomic(Path, FormText("Two", "clAqua"));
+    NextLook();
+    ASSERT_EQ(Reloads, 1);
+    TCustomForm* Second = &Watcher->Form();
+    EXPECT_NE(Second, First);
+    EXPECT_EQ(Backend->Form(), Second);
+    EXPECT_EQ(Backend->Router().Form(), Second) << "input goes to the new form";
+    EXPECT_EQ(Second->Caption(), "Two");
+    EXPECT_EQ(ColorAt(*Second, 90, 75), clAqua);
+
+    // Line 6, column 3: a property TForm does not have.
+    WriteFileAtomic(Path, FormText("Three", "clYellow", "  Colour = clRed\n"));
+    NextLook();
+    EXPECT_EQ(Reloads, 1);
+    EXPECT_EQ(Failures, 1);
+    EXPECT_EQ(&Watcher->Form(), Second) << "the last good form stays";
+    EXPECT_EQ(Second->Caption(), "Two");
+    EXPECT_EQ(Watcher->Error().rfind(Path + ":6:3: ", 0), 0u) << Watcher->Error();
+    const TRect Band = Watcher->BandRect();
+    EXPECT_EQ(Band.Left, 0);
+    EXPECT_EQ(Band.Width(), 180);
+    EXPECT_GT(Band.Height(), 20) << "the long path wraps";
+    EXPECT_LT(Band.Bottom, 150);
+    EXPECT_EQ(ColorAt(*Second, 1, 1), BandRed);
+    EXPECT_EQ(ColorAt(*Second, 179, Band.Bottom - 1), BandRed);
+    EXPECT_EQ(ColorAt(*Second, 90, Band.Bottom), clAqua) << "the form under the band";
+    int Lettered = 0;
+    for (int Y = Band.Top; Y < Band.Bottom; ++Y)
+        for (int X = 0; X < 180; ++X)
+            Lettered += ColorAt(*Second, X, Y) == clWhite;
+    EXPECT_GT(Lettered, 50) << "the message is written in the band";
+
+    // A repaint of the form under the band brings the band back with it.
+    Second->Invalidate();
+    Backend->Paint();
+    EXPECT_EQ(ColorAt(*Second, 1, 1), BandRed);
+    Backend->Advance(1000);
+    EXPECT_EQ(Failures, 1) << "a broken file is read once, not at every look";
+
+    // Mended in place (not renamed), another size.
+    {
+        std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+        Out << FormText("Four", "clFuchsia");
+    }
+    NextLook();
+    ASSERT_EQ(Reloads, 2);
+    EXPECT_TRUE(Watcher->Error().empty());
+    EXPECT_TRUE(Watcher->BandRect().IsEmpty());
+    EXPECT_EQ(Watcher->Form().Caption(), "Four");
+    EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), clFuchsia) << "no band once mended";
+}
+
+TEST_F(TWatcherFixture, RemovedFileIsAnErrorUntilItIsBack) {
+    ASSERT_EQ(std::remove(Path.c_str()), 0);
+    NextLook();
+    EXPECT_EQ(Failures, 1);
+    EXPECT_NE(Watcher->Error().find(Path), std::string::npos) << Watcher->Error();
+    EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), BandRed);
+    EXPECT_EQ(Watcher->Form().Caption(), "One");
+
+    WriteFileAtomic(Path, FormText("Back", "clLime"));
+    NextLook();
+    EXPECT_EQ(Reloads, 1);
+    EXPECT_EQ(Watcher->Form().Caption(), "Back");
+    EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), clLime);
+}
+
+TEST_F(TWatcherFixture, TimerInTheWatchedFormRunsAndGoesWithItsForm) {
+    const std::string Timer = "  object Timer1: TTimer\n    Interval = 100\n  end\n";
+    const int Before = ApplicationTimers().Count();
+    WriteFileAtomic(Path, FormText("Timed", "clLime", Timer));
+    NextLook();
+    ASSERT_EQ(Reloads, 1);
+    EXPECT_EQ(ApplicationTimers().Count(), Before + 1);
+    WriteFileAtomic(Path, FormText("Untimed", "clLime"));
+    NextLook();
+    ASSERT_EQ(Reloads, 2);
+    EXPECT_EQ(ApplicationTimers().Count(), Before) << "the old form's timer went with it";
+}
+
+} // namespace
