@@ -65,6 +65,10 @@ class TObject;
 using TNotifyEvent = TEvent<TObject*>;
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+// Key is the virtual key; a handler that sets it to 0 has handled it.
+using TKeyEvent = TEvent<TObject*, std::uint16_t&, TShiftState>;
+// Key is one character (a code point); a handler may change it, or set it to 0 to swallow it.
+using TKeyPressEvent = TEvent<TObject*, char32_t&>;
 
 namespace Detail {
 inline void FillArg(TEventArgs& A, TMouseButton B) {
@@ -92,6 +96,24 @@ template <> struct TAdapt<TObject*, TShiftState, int, int> {
     static TMouseMoveEvent::TFn Make(std::string Name, THandler H) {
         return [Name, H](TObject* Sender, TShiftState S, int X, int Y) {
             H(Sender, TEventArgs{Name, -1, S, X, Y, true});
+        };
+    }
+};
+template <> struct TAdapt<TObject*, std::uint16_t&, TShiftState> {
+    static TKeyEvent::TFn Make(std::string Name, THandler H) {
+        return [Name, H](TObject* Sender, std::uint16_t& Key, TShiftState S) {
+            TEventArgs A{Name, -1, S};
+            A.Key = Key;
+            H(Sender, A);
+        };
+    }
+};
+template <> struct TAdapt<TObject*, char32_t&> {
+    static TKeyPressEvent::TFn Make(std::string Name, THandler H) {
+        return [Name, H](TObject* Sender, char32_t& Key) {
+            TEventArgs A{Name};
+            A.Key = std::int32_t(Key);
+            H(Sender, A);
         };
     }
 };

@@ -56,6 +56,7 @@ struct TEventArgs {
     int X = 0;
     int Y = 0;
     bool HasPosition = false;
+    std::int32_t Key = -1; // key events: the virtual key or the character, -1 for none
 };
 using THandler = std::function<void(TObject* Sender, const TEventArgs& Args)>;
 

@@ -58,6 +58,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
     static const TClassInfo Info =
         TClassBuilder<TCustomForm>("TCustomForm", &TWinControl::StaticClassInfo())
             .Unit("Forms")
+            .Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey)
             .Build();
     return Info;
 }
@@ -83,6 +84,9 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Property(ControlProps::Constraints())
             .Property(ControlProps::Font())
             .Bool(
+                "KeyPreview", [](const TForm& F) { return F.KeyPreview(); },
+                [](TForm& F, std::int64_t V) { F.SetKeyPreview(V != 0); }, false)
+            .Bool(
                 "OldCreateOrder", [](const TForm& F) { return F.OldCreateOrder(); },
                 [](TForm& F, std::int64_t V) { F.SetOldCreateOrder(V != 0); })
             .Int(
@@ -94,6 +98,9 @@ const TClassInfo& TForm::StaticClassInfo() {
                 [](TForm& F, std::int64_t V) { F.SetTextHeight(int(V)); })
             .Property(ControlProps::OnClick())
             .Property(ControlProps::OnDblClick())
+            .Property(WinControlProps::OnKeyDown())
+            .Property(WinControlProps::OnKeyPress())
+            .Property(WinControlProps::OnKeyUp())
             .Property(ControlProps::OnMouseDown())
             .Property(ControlProps::OnMouseMove())
             .Property(ControlProps::OnMouseUp())

@@ -71,8 +71,25 @@ public:
     // Called after each paint (a window backend presents the surface).
     std::function<void(const TRect&)> OnPainted;
 
+    // Keyboard focus (core/Focus.cpp). ActiveControl is the windowed control that has the
+    // focus, or nullptr when the form itself has it; setting it sends CM_EXIT to the control
+    // that loses the focus and CM_ENTER to the one that takes it. EInvalidOperation when the
+    // control is not on this form or cannot take the focus.
+    TWinControl* ActiveControl() const;
+    void SetActiveControl(TWinControl* Control);
+    // Moves the focus to the next (or previous) control in tab order that has TabStop and can
+    // take the focus, wrapping around; nothing happens when there is none.
+    void SelectNext(TWinControl* Current, bool GoForward);
+    // With KeyPreview the form's own key events fire before those of the focused control.
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    // Called when Control (or a parent of it) leaves the form: the focus is dropped without
+    // messages, for the control may be half destroyed.
+    void ControlRemoving(const TControl& Control);
+
 protected:
     void SetParent(TWinControl* AParent) override;
+    void CMDialogKey(TMessage& M);
 
 private:
     // Paints the children of Parent within each of Clips (which never meet), bottom up.
@@ -87,6 +104,9 @@ private:
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    bool FKeyPreview = false;
+    TWinControl* FActiveControl = nullptr;
+    TFreeTracker FActiveAlive{nullptr};
 };
 
 class TForm : public TCustomForm {

@@ -154,6 +154,8 @@ void TInputRouter::ButtonPressed(TMouseButton Button, int X, int Y, std::uint32_
         FLast.Valid = false;
         return;
     }
+    if (!FocusOnPress(*Target) || !Alive())
+        return;
     bool Double = IsDoubleClick(Button, *Target, Time);
     // As the library's WndProc does: the capture is taken before the press is handled.
     if (!FCaptured.Get() && Target->HasStyle(csCaptureMouse))
@@ -192,10 +194,24 @@ void TInputRouter::ButtonReleased(TMouseButton Button, int X, int Y, std::uint32
 bool TInputRouter::KeyTyped(char32_t Char, TShiftState Modifiers) {
     if (!Alive())
         return false;
-    if (Char < 0x20 || Char == 0x7F || Char > 0xFFFF)
+    if (Char < 0x20 || Char == 0x7F || Char > 0x10FFFF || (Char >= 0xD800 && Char <= 0xDFFF))
         return false;
     if ((Modifiers & ssCtrl) && !(Modifiers & ssAlt))
         return false;
+    if (!(Modifiers & ssAlt)) {
+        TMessage M{WM_CHAR, std::int32_t(Char), MakeKeyData(Modifiers), 0};
+        KeyTarget()->WndProc(M);
+        if (!Alive())
+            return false;
+        if (M.Result != 0) {
+            UpdateHover();
+            return true;
+        }
+        Char = char32_t(std::uint32_t(M.WParam));
+        // Accelerators are characters of the basic plane.
+        if (Char < 0x20 || Char > 0xFFFF)
+            return false;
+    }
     // KeyData as a character message carries it: a repeat count of one, and the context bit
     // when Alt is held.
     std::intptr_t KeyData = 1;
@@ -205,6 +221,45 @@ bool TInputRouter::KeyTyped(char32_t Char, TShiftState Modifiers) {
     if (Alive())
         UpdateHover();
     return Result != 0;
+}
+
+TControl* TInputRouter::KeyTarget() const {
+    // A focused control hidden or disabled since takes no keys; the form does.
+    if (TWinControl* C = FForm->ActiveControl(); C && C->CanFocus())
+        return C;
+    return FForm;
+}
+
+bool TInputRouter::KeyDown(std::uint16_t Key, TShiftState Modifiers) {
+    if (!Alive() || Key == 0)
+        return false;
+    const std::intptr_t KeyData = MakeKeyData(Modifiers);
+    TControl* Target = KeyTarget();
+    if (Key == VK_TAB) {
+        auto* W = dynamic_cast<TWinControl*>(Target);
+        if (!(W && W != FForm && W->WantsKey(Key)) &&
+            FForm->Perform(CM_DIALOGKEY, Key, KeyData) != 0)
+            return true;
+        if (!Alive())
+            return false;
+        Target = KeyTarget();
+    }
+    return Target->Perform(WM_KEYDOWN, Key, KeyData) != 0;
+}
+
+bool TInputRouter::KeyUp(std::uint16_t Key, TShiftState Modifiers) {
+    if (!Alive() || Key == 0)
+        return false;
+    return KeyTarget()->Perform(WM_KEYUP, Key, MakeKeyData(Modifiers)) != 0;
+}
+
+bool TInputRouter::FocusOnPress(TControl& Target) {
+    auto* W = dynamic_cast<TWinControl*>(&Target);
+    if (!W || W == FForm || !W->TabStop() || W->Focused() || !W->CanFocus())
+        return true;
+    TFreeTracker TargetAlive(&Target);
+    W->SetFocus();
+    return static_cast<bool>(TargetAlive);
 }
 
 void TInputRouter::Recheck() {

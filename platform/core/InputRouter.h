@@ -47,11 +47,17 @@ public:
                         TShiftState Modifiers = 0);
     // The pointer left the window without a known position (a backend's leave notice).
     void PointerLeft();
-    // A typed character. Alt+character, and any character while no control takes the keyboard
-    // (no control of this runtime does), goes to the form as CM_DIALOGCHAR; returns whether a
-    // control took it (Result non-zero). Control characters, Escape among them, are the window's
-    // concern and are not sent.
+    // A typed character (one code point). Without Alt it goes as WM_CHAR to the focused control
+    // (the form when none has the focus; the form's OnKeyPress first with KeyPreview); when that
+    // leaves it, and always with Alt, it goes to the form as CM_DIALOGCHAR (the accelerators).
+    // Returns whether a control took it. Control characters, Escape among them, and characters
+    // typed with Ctrl are not sent: their keys are (KeyDown).
     bool KeyTyped(char32_t Char, TShiftState Modifiers = 0);
+    // A key goes down or up: WM_KEYDOWN / WM_KEYUP with the virtual key (base/Keys.h) to the
+    // focused control, or the form. Tab, unless the focused control wants it, first goes to the
+    // form as CM_DIALOGKEY and moves the focus. Returns whether it was handled.
+    bool KeyDown(std::uint16_t Key, TShiftState Modifiers = 0);
+    bool KeyUp(std::uint16_t Key, TShiftState Modifiers = 0);
 
     // Re-checks the control under the pointer (after paints, on idle, after code changed the
     // form): a control hidden, disabled, moved away or destroyed under the pointer is left, the
@@ -103,6 +109,11 @@ private:
     // control or none; never a control in the designer.
     TControl* HoverTarget() const;
     void UpdateHover();
+    // The control that key messages go to: the focused one, else the form.
+    TControl* KeyTarget() const;
+    // A press focuses the windowed control under it that has TabStop; returns whether Target
+    // is still there afterwards (an OnEnter or OnExit handler may free it).
+    bool FocusOnPress(TControl& Target);
 
     TCustomForm* FForm;
     TFreeTracker FFormAlive;

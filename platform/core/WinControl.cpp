@@ -16,6 +16,11 @@ const TClassInfo& TWinControl::StaticClassInfo() {
             .Message(CM_DIALOGCHAR, &TWinControl::CMDialogChar)
             .Message(CM_SYSCOLORCHANGE, &TWinControl::CMSysColorChange)
             .Message(CM_ENABLEDCHANGED, &TWinControl::CMEnabledChanged)
+            .Message(CM_ENTER, &TWinControl::CMEnter)
+            .Message(CM_EXIT, &TWinControl::CMExit)
+            .Message(WM_KEYDOWN, &TWinControl::WMKeyDown)
+            .Message(WM_KEYUP, &TWinControl::WMKeyUp)
+            .Message(WM_CHAR, &TWinControl::WMChar)
             .Build();
     return Info;
 }
@@ -86,6 +91,9 @@ void TWinControl::InsertControl(TControl* Control) {
 void TWinControl::RemoveControl(TControl* Control) {
     if (!Control || Control->FParent != this)
         return;
+    // The focus does not stay on a control that leaves its form.
+    if (TCustomForm* Form = ParentForm())
+        Form->ControlRemoving(*Control);
     // Its place must be repainted.
     if (Control->Showing())
         if (TCustomForm* Form = ParentForm())

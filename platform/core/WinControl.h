@@ -2,6 +2,7 @@
 // TWinControl: a control that contains other controls. Children keep the library's z-order:
 // graphic controls in their order, windowed controls above them in theirs.
 
+#include <mirage/base/Keys.h>
 #include <mirage/core/Control.h>
 
 #include <cstdint>
@@ -57,9 +58,40 @@ public:
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
-    // The place in its parent's tab order (kept for form files; there is no keyboard focus).
+    // The place in its parent's tab order: Tab visits the windowed controls of a form depth
+    // first, the children of each parent by TabOrder (ties in z-order).
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int Value) { FTabOrder = Value; }
+    // Whether Tab stops at the control (a click focuses such a control too).
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value) { FTabStop = Value; }
+
+    // Keyboard focus (core/Focus.cpp). A control can take the focus while it and every parent
+    // up to its form are visible and enabled and it is not being destroyed.
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    // Makes the control its form's ActiveControl; EInvalidOperation when it cannot take the
+    // focus.
+    virtual void SetFocus();
+    // The windowed controls of this one (at any depth) in tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const;
+    // The control after (or before) Current in tab order among this one's, wrapping around,
+    // that can take the focus (and has TabStop, with CheckTabStop); nullptr when none.
+    TWinControl* FindNextControl(TWinControl* Current, bool GoForward, bool CheckTabStop) const;
+
+    // Keys: a key message's default handling calls these; the defaults fire the events.
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char32_t& Key);
+    // Whether the control takes Key itself instead of leaving it to the form (Tab moves the
+    // focus unless the focused control wants it).
+    virtual bool WantsKey(std::uint16_t) const { return false; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
 
     // Layout of the aligned and anchored children (core/Align.cpp). The aligned ones take their
     // edges of the client area in turn: alTop, alBottom, alLeft, alRight, then alClient what is
@@ -90,6 +122,13 @@ protected:
     void CMDialogChar(TMessage& M);
     void CMSysColorChange(TMessage& M);
     void CMEnabledChanged(TMessage& M);
+    void CMEnter(TMessage& M);
+    void CMExit(TMessage& M);
+    void WMKeyDown(TMessage& M);
+    void WMKeyUp(TMessage& M);
+    void WMChar(TMessage& M);
+    virtual void DoEnter();
+    virtual void DoExit();
 
 private:
     friend class TCustomForm;
@@ -112,6 +151,7 @@ private:
     std::vector<std::pair<const void*, std::unique_ptr<TChildIndex>>> FChildIndexes;
     TCanvas FCanvas;
     int FTabOrder = -1;
+    bool FTabStop = false;
     void AlignControls();
     int FAlignLevel = 0;
     bool FAlignPending = false;
@@ -128,5 +168,16 @@ public:
 
 // Is the control a windowed one (it lies above the graphic controls of its parent)?
 bool IsWinControl(const TControl* Control);
+
+// Published properties that TWinControl declares and descendants publish in their own order.
+namespace WinControlProps {
+TPropInfo TabOrder();
+TPropInfo TabStop(bool Default);
+TPropInfo OnEnter();
+TPropInfo OnExit();
+TPropInfo OnKeyDown();
+TPropInfo OnKeyPress();
+TPropInfo OnKeyUp();
+} // namespace WinControlProps
 
 } // namespace Rtl

@@ -1,6 +1,7 @@
 #include <mirage/display/EventScript.h>
 
 #include <mirage/base/FileIO.h>
+#include <mirage/base/Keys.h>
 #include <mirage/base/TokenText.h>
 #include <mirage/core/Control.h>
 #include <mirage/core/Forms.h>
@@ -160,14 +161,19 @@ public:
             E.Y = Coordinate(W[1]);
         } else if (Verb == "key") {
             if (W.empty() || W.size() > 2)
-                Fail(Verb, "expected 'key CHAR [alt]'");
+                Fail(Verb, "expected 'key [shift+][ctrl+][alt+]KEY'");
             E.Kind = TKind::Key;
-            E.Char = KeyChar(W[0]);
             if (W.size() == 2) {
                 if (!SameText(W[1], "alt"))
                     Fail(W[1], "unknown modifier " + QuoteToken(W[1]));
                 E.Modifiers = ssAlt;
             }
+            Keystroke(W[0], E);
+        } else if (Verb == "type") {
+            if (Rest.empty())
+                Fail(Verb, "expected 'type TEXT'");
+            E.Kind = TKind::Type;
+            E.Value = Rest;
         } else if (Verb == "set") {
             std::string_view Path = NextWord(Rest);
             if (Path.empty() || Rest.empty())
@@ -204,14 +210,59 @@ public:
     }
 
 private:
-    char32_t KeyChar(std::string_view S) const {
-        if (SameText(S, "space"))
-            return U' ';
+    // Reads "shift+ctrl+left" into E's modifiers, virtual key and character.
+    void Keystroke(std::string_view S, TScriptEvent& E) const {
+        std::string_view Spec = S;
+        // A '+' at the end is the key itself ("key shift++").
+        for (std::size_t Plus;
+             (Plus = Spec.find('+')) != std::string_view::npos && Plus + 1 < Spec.size();) {
+            std::string_view Mod = Spec.substr(0, Plus);
+            if (SameText(Mod, "shift"))
+                E.Modifiers |= ssShift;
+            else if (SameText(Mod, "ctrl"))
+                E.Modifiers |= ssCtrl;
+            else if (SameText(Mod, "alt"))
+                E.Modifiers |= ssAlt;
+            else
+                Fail(Mod, "unknown modifier " + QuoteToken(Mod));
+            Spec.remove_prefix(Plus + 1);
+        }
+        static const struct {
+            const char* Name;
+            std::uint16_t Key;
+            char32_t Char;
+        } Named[] = {{"space", VK_SPACE, U' '}, {"tab", VK_TAB, 0},       {"enter", VK_RETURN, 0},
+                     {"return", VK_RETURN, 0},  {"escape", VK_ESCAPE, 0}, {"esc", VK_ESCAPE, 0},
+                     {"backspace", VK_BACK, 0}, {"delete", VK_DELETE, 0}, {"del", VK_DELETE, 0},
+                     {"insert", VK_INSERT, 0},  {"home", VK_HOME, 0},     {"end", VK_END, 0},
+                     {"left", VK_LEFT, 0},      {"right", VK_RIGHT, 0},   {"up", VK_UP, 0},
+                     {"down", VK_DOWN, 0},      {"pageup", VK_PRIOR, 0},  {"pagedown", VK_NEXT, 0}};
+        for (const auto& N : Named)
+            if (SameText(Spec, N.Name)) {
+                E.VirtualKey = N.Key;
+                E.Char = N.Char;
+                return;
+            }
+        if (Spec.size() >= 2 && (Spec[0] == 'f' || Spec[0] == 'F')) {
+            auto F = ParseInteger(Spec.substr(1));
+            if (F && *F >= 1 && *F <= 12) {
+                E.VirtualKey = std::uint16_t(VK_F1 + *F - 1);
+                return;
+            }
+        }
         std::size_t Pos = 0;
-        char32_t C = Utf8Next(S, Pos);
-        if (Pos != S.size())
-            Fail(S, QuoteToken(S) + " is not one character");
-        return C;
+        char32_t C = Utf8Next(Spec, Pos);
+        if (Pos != Spec.size())
+            Fail(Spec, QuoteToken(Spec) + " is not one character or a key name");
+        // Letters and digits have keys of their own codes; other characters come typed only.
+        if (C >= U'a' && C <= U'z') {
+            E.VirtualKey = std::uint16_t(C - U'a' + U'A');
+            if (E.Modifiers & ssShift)
+                C = C - U'a' + U'A';
+        } else if ((C >= U'A' && C <= U'Z') || (C >= U'0' && C <= U'9')) {
+            E.VirtualKey = std::uint16_t(C);
+        }
+        E.Char = C;
     }
 
     const std::string& FName;
@@ -354,6 +405,8 @@ void BindTracer(TComponent& Root, TComponent& C, const std::shared_ptr<std::ostr
                     *S << ' ' << MouseButtonEnum().NameOf(A.Button).value_or("?");
                 if (A.HasPosition)
                     *S << ' ' << A.X << ' ' << A.Y;
+                if (A.Key >= 0)
+                    *S << ' ' << A.Key;
                 *S << std::endl;
             }
             if (Chained)
@@ -435,7 +488,10 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
                 Backend.DblClick(E.X, E.Y);
                 break;
             case TKind::Key:
-                Backend.Key(E.Char, E.Modifiers);
+                Backend.Stroke(E.VirtualKey, E.Char, E.Modifiers);
+                break;
+            case TKind::Type:
+                Backend.Type(E.Value);
                 break;
             case TKind::Set:
                 SetPropertyValue(*Form, E.Target, E.Value);

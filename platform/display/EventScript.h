@@ -6,7 +6,12 @@
 //   up left|right|middle X Y      and comes up
 //   click X Y                     a single left click (never the second half of a double one)
 //   dblclick X Y                  a double left click
-//   key CHAR [alt]                a typed character ("space" for a blank), Alt held or not
+//   key [MOD+]...KEY              a keystroke: the key goes down, types its character (if
+//                                 any) and comes up. MOD is shift, ctrl or alt; KEY a character
+//                                 or a name: space tab enter escape backspace delete insert
+//                                 home end left right up down pageup pagedown f1..f12
+//                                 ("key a", "key shift+tab", "key ctrl+c"; "key s alt" too)
+//   type TEXT                     the rest of the line typed as text (UTF-8), no keys
 //   set Name.Property Value       a published property, through its setter; Name.Font.Height
 //                                 reaches into a sub-object
 //   resize W H                    the window is resized to a client area of W x H (a form that
@@ -51,6 +56,7 @@ struct TScriptEvent {
         Click,
         DblClick,
         Key,
+        Type,
         Set,
         Resize,
         Paint,
@@ -61,13 +67,14 @@ struct TScriptEvent {
     int Line = 0;
     int Column = 0; // where the line's first word begins
     TMouseButton Button = TMouseButton::mbLeft;
-    int X = 0; // Resize: the width
-    int Y = 0; // Resize: the height
-    char32_t Char = 0;
+    int X = 0;                    // Resize: the width
+    int Y = 0;                    // Resize: the height
+    char32_t Char = 0;            // Key: the character it types, or 0
+    std::uint16_t VirtualKey = 0; // Key: the virtual key, or 0 for a character without one
     TShiftState Modifiers = 0;
     std::uint32_t Milliseconds = 0;
     std::string Target; // Set: "Name.Property"; Png: the file
-    std::string Value;  // Set: the value as written
+    std::string Value;  // Set: the value as written; Type: the text
 };
 
 struct TEventScript {

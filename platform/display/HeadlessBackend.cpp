@@ -3,6 +3,8 @@
 #include <mirage/core/Forms.h>
 #include <mirage/core/Timer.h>
 
+#include <mirage/graphics/Text.h>
+
 namespace Rtl {
 
 THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
@@ -50,6 +52,29 @@ void THeadlessBackend::Resize(int Width, int Height) {
     if (F && F->Sizeable())
         F->SetBounds(F->Left(), F->Top(), Width, Height);
     Router().Recheck();
+}
+
+bool THeadlessBackend::KeyDown(std::uint16_t Key, TShiftState Modifiers) {
+    return Router().KeyDown(Key, Modifiers);
+}
+
+bool THeadlessBackend::KeyUp(std::uint16_t Key, TShiftState Modifiers) {
+    return Router().KeyUp(Key, Modifiers);
+}
+
+bool THeadlessBackend::Stroke(std::uint16_t Key, char32_t Char, TShiftState Modifiers) {
+    // As with a window system, the character comes even when a handler took the key.
+    bool Handled = Key != 0 && KeyDown(Key, Modifiers);
+    if (Char != 0 && Form())
+        Handled = Router().KeyTyped(Char, Modifiers) || Handled;
+    if (Key != 0 && Form())
+        KeyUp(Key, Modifiers);
+    return Handled;
+}
+
+void THeadlessBackend::Type(std::string_view Text) {
+    for (std::size_t Pos = 0; Pos < Text.size() && Form();)
+        Router().KeyTyped(Utf8Next(Text, Pos));
 }
 
 int THeadlessBackend::Run() {

@@ -5,7 +5,10 @@
 // and painting requested with Repaint has happened, when it returns; painting requested with
 // Invalidate waits for Idle (or Paint).
 
+#include <mirage/core/Clipboard.h>
 #include <mirage/display/Backend.h>
+
+#include <string_view>
 
 namespace Rtl {
 
@@ -34,6 +37,15 @@ public:
     // The user resizes the window to a client area of Width x Height: the form follows, if it
     // is sizeable, and lays itself out; what changed is owed a paint (Idle paints it).
     void Resize(int Width, int Height);
+    bool KeyDown(std::uint16_t Key, TShiftState Modifiers = 0);
+    bool KeyUp(std::uint16_t Key, TShiftState Modifiers = 0);
+    // A whole keystroke: the key goes down, types Char (when not 0) and comes up. Returns
+    // whether the key or its character was handled.
+    bool Stroke(std::uint16_t Key, char32_t Char, TShiftState Modifiers = 0);
+    // Text as an input method delivers it (UTF-8): each character typed, no keys.
+    void Type(std::string_view Text);
+    // The clipboard: the runtime's own, in memory, shared by every headless backend.
+    TClipboard& Clipboard() { return Rtl::Clipboard(); }
     // The paint cycle: paints what is pending and re-checks the control under the pointer.
     void Paint() { Idle(); }
 

@@ -1,5 +1,7 @@
 #include <mirage/display/SdlBackend.h>
 
+#include <mirage/base/Keys.h>
+#include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
 #include <mirage/core/Timer.h>
 #include <mirage/graphics/Text.h>
@@ -65,9 +67,79 @@ void LeaveOutUnreachableWayland() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.c_str(), SDL_HINT_DEFAULT);
 }
 
+// The virtual key of an SDL key, or 0 for one the runtime has no code for.
+std::uint16_t VirtualKeyOf(SDL_Keycode K) {
+    if (K >= SDLK_a && K <= SDLK_z)
+        return std::uint16_t('A' + (K - SDLK_a));
+    if (K >= SDLK_0 && K <= SDLK_9)
+        return std::uint16_t(K);
+    if (K >= SDLK_F1 && K <= SDLK_F12)
+        return std::uint16_t(VK_F1 + (K - SDLK_F1));
+    switch (K) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+// The system's clipboard, through SDL.
+class TSdlClipboard : public TClipboard {
+public:
+    std::string AsText() override {
+        char* Text = SDL_GetClipboardText();
+        std::string Out = Text ? Text : "";
+        SDL_free(Text);
+        return Out;
+    }
+    void SetAsText(std::string_view Text) override {
+        SDL_SetClipboardText(std::string(Text).c_str());
+    }
+};
+
 } // namespace
 
 struct TSdlBackend::TImpl {
+    TSdlClipboard Board;
+    std::optional<TClipboardInUse> BoardInUse;
     SDL_Window* Window = nullptr;
     bool Quit = false;
     bool Shown = false;
@@ -111,7 +183,10 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     SDL_GetWindowPosition(FImpl->Window, &X, &Y);
     Form.SetBounds(X, Y, Form.Width(), Form.Height());
     SDL_RaiseWindow(FImpl->Window);
+    // Text comes as SDL's text events (UTF-8, whatever the keyboard layout), so that every
+    // character typed reaches a focused edit whole.
     SDL_StartTextInput();
+    FImpl->BoardInUse.emplace(&FImpl->Board);
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -217,15 +292,27 @@ int TSdlBackend::Run() {
         case SDL_KEYDOWN:
             if (E.key.keysym.sym == SDLK_ESCAPE) {
                 I.Quit = true;
-            } else if ((Mods & ssAlt) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
-                       E.key.keysym.sym < 0x7F) {
+                break;
+            }
+            Router().KeyDown(VirtualKeyOf(E.key.keysym.sym), Mods);
+            if (!Form())
+                break;
+            if ((SDL_GetModState() & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
+                E.key.keysym.sym < 0x7F) {
                 // Alt+character brings no text event on every system; the key itself does.
                 Router().KeyTyped(char32_t(E.key.keysym.sym), Mods);
             }
             break;
+        case SDL_KEYUP:
+            Router().KeyUp(VirtualKeyOf(E.key.keysym.sym), Mods);
+            break;
         case SDL_TEXTINPUT: {
-            if (Mods & ssAlt)
-                break; // taken from the key event
+            // Left Alt makes accelerators, taken from the key event; the right one is AltGr on
+            // many layouts, and the text it makes is plain text.
+            if (SDL_GetModState() & KMOD_LALT)
+                break;
+            if (SDL_GetModState() & KMOD_RALT)
+                Mods &= TShiftState(~(ssAlt | ssCtrl));
             std::string_view Text(E.text.text);
             for (std::size_t Pos = 0; Pos < Text.size() && Form();)
                 Router().KeyTyped(Utf8Next(Text, Pos), Mods);

@@ -71,6 +71,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
             .Int(
                 "TabOrder", [](const TPanel& P) { return P.TabOrder(); },
                 [](TPanel& P, std::int64_t V) { P.SetTabOrder(int(V)); })
+            .Property(WinControlProps::TabStop(false))
             .Property(ControlProps::Visible())
             .Property(ControlProps::OnClick())
             .Property(ControlProps::OnDblClick())

@@ -2,6 +2,7 @@
 
 #include <mirage/core/Forms.h>
 #include <mirage/core/Timer.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
@@ -20,6 +21,7 @@ struct TStdClasses {
         RegisterClass(TImage::StaticClassInfo());
         RegisterClass(TSpeedButton::StaticClassInfo());
         RegisterClass(TTimer::StaticClassInfo());
+        RegisterClass(TEdit::StaticClassInfo());
     }
 } StdClasses;
 

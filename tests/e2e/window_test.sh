@@ -143,11 +143,14 @@ GroupA OnMouseUp mbLeft 20 15
 GroupA OnClick
 ButtonsForm OnResize
 PushButton OnClick'
-ACTUAL=$(grep -v ' OnMouseMove ' trace.txt || true)
+# Key events are checked apart: the order of the modifier's release is the X server's.
+ACTUAL=$(grep -v -e ' OnMouseMove ' -e ' OnKey' trace.txt || true)
 if [ "$ACTUAL" != "$EXPECTED" ]; then
   fail "traced events differ"
   diff <(echo "$EXPECTED") <(echo "$ACTUAL") || true
 fi
+grep -qx 'ButtonsForm OnKeyDown 80' trace.txt ||
+  fail "the key P did not reach the form as WM_KEYDOWN with its virtual key"
 grep -qx 'PushButton OnMouseMove 190 90' trace.txt ||
   fail "the captured move to (200,100) did not reach the push button as (190,90)"
 grep -qx 'PushButton OnMouseMove 390 290' trace.txt ||
@@ -234,7 +237,58 @@ else
 fi
 trap - EXIT
 
+# Typing into edit boxes: Tab focuses the first, text typed with letters beyond ASCII arrives a
+# character at a time, whole; Tab moves on to the second, Shift+Tab back to the first.
+EDITS=$(dirname "$FORM")/edits.dfm
+"$MIRAGE" show "$EDITS" --trace >edits-trace.txt 2>edits.err &
+SHOW=$!
+trap 'kill $SHOW 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -q 'window at' edits.err 2>/dev/null && break
+  kill -0 $SHOW 2>/dev/null || { cat edits.err; echo "FAIL: mirage show ended early"; exit 1; }
+  sleep 0.1
+done
+EWID=$(xdotool search --name 'Mirage edit test' | head -1)
+if [ -z "$EWID" ]; then
+  fail "no window named 'Mirage edit test'"
+else
+  xdotool windowactivate --sync "$EWID" 2>/dev/null || xdotool windowfocus "$EWID" || true
+  pause
+  xdotool key Tab; pause
+  xdotool type --delay 80 'Gü蜃'; pause
+  xdotool key Tab; pause
+  xdotool type --delay 80 'ß'; pause
+  xdotool key shift+Tab; pause
+  xdotool type --delay 80 'x'; pause
+  xdotool key Escape
+fi
+for _ in $(seq 50); do
+  kill -0 $SHOW 2>/dev/null || break
+  sleep 0.1
+done
+kill $SHOW 2>/dev/null && fail "Escape did not end mirage show of the edits"
+trap - EXIT
+# G, u-umlaut, the CJK letter, sharp s, x: as code points.
+EXPECTED_EDITS='Edit1 OnEnter
+Edit1 OnKeyPress 71
+Edit1 OnKeyPress 252
+Edit1 OnKeyPress 34563
+Edit1 OnExit
+Edit2 OnEnter
+Edit2 OnKeyPress 223
+Edit2 OnExit
+Edit1 OnEnter
+Edit1 OnKeyPress 120'
+ACTUAL_EDITS=$(grep -E ' (OnEnter|OnExit|OnKeyPress)' edits-trace.txt || true)
+if [ "$ACTUAL_EDITS" != "$EXPECTED_EDITS" ]; then
+  fail "typing into the edits traced otherwise"
+  diff <(echo "$EXPECTED_EDITS") <(echo "$ACTUAL_EDITS") || true
+fi
+[ "$(grep -c 'Edit1 OnChange' edits-trace.txt)" = 4 ] || fail "Edit1 did not change once per character"
+
 if [ "$FAILED" != 0 ]; then
+  echo "--- edits-trace.txt"
+  cat edits-trace.txt 2>/dev/null || true
   echo "--- trace.txt"
   cat trace.txt
   echo "--- show.err"

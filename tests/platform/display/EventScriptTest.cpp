@@ -73,7 +73,7 @@ TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
         {"down upward 1 2", "script.txt:1:6: unknown mouse button 'upward'"},
         {"up left 1", "script.txt:1:1: expected 'up left|right|middle X Y'"},
         {"click 1 x", "script.txt:1:9: 'x' is not a coordinate"},
-        {"key ab", "script.txt:1:5: 'ab' is not one character"},
+        {"key ab", "script.txt:1:5: 'ab' is not one character or a key name"},
         {"key a shift", "script.txt:1:7: unknown modifier 'shift'"},
         {"wait -5", "script.txt:1:6: '-5' is not a number of milliseconds"},
         {"resize 10 -1", "script.txt:1:11: '-1' is not a size"},
@@ -102,7 +102,7 @@ TEST(EventScriptParse, MessagesShowTheWordShortAndEscapedAtItsColumn) {
         {"a terminal's escape", "\x1B[2Jfly", "script.txt:1:1: unknown event #27'[2Jfly'"},
         {"invalid UTF-8", "click 1 \xFF\xFE", "script.txt:1:9: #255#254 is not a coordinate"},
         {"a quote", "jump'it", "script.txt:1:1: unknown event 'jump''it'"},
-        {"blanks before", "  \t key ab", "script.txt:1:9: 'ab' is not one character"},
+        {"blanks before", "  \t key ab", "script.txt:1:9: 'ab' is not one character or a key name"},
         {"a character of three bytes before", "key \xE2\x82\xAC shift",
          "script.txt:1:7: unknown modifier 'shift'"},
     };

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include <mirage/core/Forms.h>
 #include <mirage/graphics/Colors.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
@@ -408,6 +409,18 @@ TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {
                              "      Transparent = True\n"
                              "    end\n"
                              "  end\n"
+                             "  object Edit1: TEdit\n"
+                             "    Left = 8\n"
+                             "    Top = 100\n"
+                             "    Width = 120\n"
+                             "    Height = 21\n"
+                             "    MaxLength = 8\n"
+                             "    PasswordChar = '*'\n"
+                             "    ReadOnly = True\n"
+                             "    TabOrder = 1\n"
+                             "    TabStop = False\n"
+                             "    Text = 'Gr'#252#223'e'\n"
+                             "  end\n"
                              "end\n";
     std::unique_ptr<TComponent> Root(ReadFormFromString(Text, nullptr, Named("main.dfm")));
     auto* Form = dynamic_cast<TForm*>(Root.get());
@@ -422,6 +435,13 @@ TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {
     EXPECT_EQ(Label->Caption(), "Caf\xC3\xA9");
     EXPECT_EQ(Form->ClientWidth(), 300);
     EXPECT_EQ(Form->Font().Name(), "Tahoma");
+    auto* Edit = dynamic_cast<TEdit*>(Form->FindComponent("Edit1"));
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(Edit->Text(), "Gr\xC3\xBC\xC3\x9F"
+                            "e");
+    EXPECT_TRUE(Edit->ReadOnly());
+    EXPECT_FALSE(Edit->TabStop());
+    EXPECT_EQ(Edit->MaxLength(), 8);
 
     TFormObject Original = ParseFormText(Text);
     std::string Written = WriteFormText(*Form);

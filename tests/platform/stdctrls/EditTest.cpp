@@ -1,0 +1,235 @@
+// TEdit: typing, caret and selection moves, clipboard, limits and drawing, played as scripts.
+
+#include <mirage/stdctrls/Edit.h>
+
+#include "TestSupport.h"
+#include <mirage/core/Clipboard.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/stdctrls/SpeedButton.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Rtl;
+
+namespace {
+
+class TEditFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetName("Form1");
+        Form->SetBounds(0, 0, 200, 60);
+        Edit = new TEdit(Form.get());
+        Edit->SetName("Edit1");
+        Edit->SetParent(Form.get());
+        Edit->SetBounds(10, 10, 120, 21);
+        Edit->SetText("");
+        Edit->OnChange = [this](TObject*) { ++Changes; };
+    }
+
+    void Run(const std::string& Script) { RunEventScript(*Form, Script, "edit.txt"); }
+
+    // Columns of the edit's inner area that hold a pixel other than the background.
+    int InkColumns(int FromX, int ToX) {
+        const TSurface S = Form->Surface().Pixels();
+        int Count = 0;
+        for (int X = FromX; X < ToX; ++X)
+            for (int Y = 13; Y < 28; ++Y)
+                if ((S.Bits[Y * int(S.Stride) + X] & 0xFFFFFF) != 0xFFFFFF) {
+                    ++Count;
+                    break;
+                }
+        return Count;
+    }
+
+    std::unique_ptr<TForm> Form;
+    TEdit* Edit = nullptr;
+    int Changes = 0;
+};
+
+TEST_F(TEditFixture, KeySequencesGiveTextCaretAndSelection) {
+    struct {
+        const char* Script;
+        const char* Text;
+        int Caret;
+        int SelStart;
+        int SelLength;
+    } const Cases[] = {
+        {"type hello", "hello", 5, 5, 0},
+        {"type hello\nkey home\ntype X", "Xhello", 1, 1, 0},
+        {"type hello\nkey home\nkey end\nkey left\ntype Y", "hellYo", 5, 5, 0},
+        {"type one two three\nkey ctrl+left", "one two three", 8, 8, 0},
+        {"type one two three\nkey ctrl+left\nkey ctrl+left\nkey ctrl+left\nkey ctrl+left",
+         "one two three", 0, 0, 0},
+        {"type one two three\nkey home\nkey ctrl+right", "one two three", 4, 4, 0},
+        {"type one two three\nkey home\nkey ctrl+right\nkey ctrl+right\nkey ctrl+right",
+         "one two three", 13, 13, 0},
+        {"type abcdef\nkey shift+left\nkey shift+left", "abcdef", 4, 4, 2},
+        {"type abcdef\nkey home\nkey shift+right\nkey shift+right\nkey shift+left", "abcdef", 1, 0,
+         1},
+        {"type abcdef\nkey shift+home\nkey right", "abcdef", 6, 6, 0},
+        {"type abcdef\nkey shift+left\nkey shift+left\nkey backspace", "abcd", 4, 4, 0},
+        {"type abcdef\nkey home\nkey shift+ctrl+right\nkey delete", "", 0, 0, 0},
+        {"type abcdef\nkey left\nkey left\nkey backspace\nkey delete", "abcf", 3, 3, 0},
+        {"type abc\nkey home\nkey backspace\nkey end\nkey delete", "abc", 3, 3, 0},
+        {"type abc def\nkey ctrl+backspace", "abc ", 4, 4, 0},
+        {"type abc\nkey ctrl+a", "abc", 3, 0, 3},
+        {"type abc\nkey ctrl+a\ntype Z", "Z", 1, 1, 0},
+        {"type Grüße 蜃気楼", "Grüße 蜃気楼", 9, 9, 0},
+        {"type Grüße 蜃気楼\nkey backspace\nkey ctrl+left\nkey left\nkey backspace", "Grüß 蜃気", 4,
+         4, 0},
+        {"type Grüße\nkey home\nkey right\nkey right\nkey delete\nkey shift+right", "Grße", 3, 2,
+         1},
+        {"type abc\nkey shift+left\nkey ctrl+c\nkey end\nkey ctrl+v\nkey ctrl+v", "abccc", 5, 5, 0},
+        {"type abcd\nkey shift+home\nkey ctrl+x\ntype z\nkey shift+insert", "zabcd", 5, 5, 0},
+    };
+    for (const auto& C : Cases) {
+        Edit->SetText("");
+        Edit->SetFocus();
+        Run(C.Script);
+        EXPECT_EQ(Edit->Text(), C.Text) << C.Script;
+        EXPECT_EQ(Edit->CaretPos(), C.Caret) << C.Script;
+        EXPECT_EQ(Edit->SelStart(), C.SelStart) << C.Script;
+        EXPECT_EQ(Edit->SelLength(), C.SelLength) << C.Script;
+    }
+}
+
+TEST_F(TEditFixture, MaxLengthAndReadOnlyLimitTyping) {
+    Edit->SetFocus();
+    Edit->SetMaxLength(4);
+    Clipboard().SetAsText("xyz\n");
+    Run("type abc\nkey ctrl+v\ntype q");
+    EXPECT_EQ(Edit->Text(), "abcx") << "paste cut to the room left; no newline";
+    Edit->SetText("Grüße 蜃気楼");
+    EXPECT_EQ(Edit->Text(), "Grüße 蜃気楼") << "text set in code is kept whole";
+    Edit->SetMaxLength(0);
+    Edit->SetReadOnly(true);
+    Changes = 0;
+    Run("key end\ntype more\nkey backspace\nkey ctrl+x\nkey shift+left\nkey ctrl+c");
+    EXPECT_EQ(Edit->Text(), "Grüße 蜃気楼");
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Clipboard().AsText(), "楼") << "copy still works";
+}
+
+TEST_F(TEditFixture, OnChangeFiresOncePerChange) {
+    Edit->SetFocus();
+    Changes = 0;
+    Run("type ab\nkey left\nkey backspace\nkey home\nkey backspace");
+    EXPECT_EQ(Changes, 3);
+}
+
+TEST_F(TEditFixture, TabMovesBetweenEditsAndAClickFocuses) {
+    auto* Second = new TEdit(Form.get());
+    Second->SetName("Edit2");
+    Second->SetParent(Form.get());
+    Second->SetBounds(10, 35, 120, 21);
+    Second->SetText("");
+    Run("key tab\ntype one\nkey tab\ntype two\nkey shift+tab\ntype !");
+    EXPECT_EQ(Edit->Text(), "one!");
+    EXPECT_EQ(Second->Text(), "two");
+    Run("click 100 45\ntype 2");
+    EXPECT_EQ(Second->Text(), "two2");
+    EXPECT_TRUE(Second->Focused());
+}
+
+TEST_F(TEditFixture, AcceleratorsNeedAltWhileAnEditTakesCharacters) {
+    auto* Go = new TSpeedButton(Form.get());
+    Go->SetParent(Form.get());
+    Go->SetBounds(140, 10, 40, 20);
+    Go->SetCaption("&Go");
+    int Clicks = 0;
+    Go->OnClick = [&Clicks](TObject*) { ++Clicks; };
+    Run("key g");
+    EXPECT_EQ(Clicks, 1) << "no control has the focus: plain letters are accelerators";
+    Edit->SetFocus();
+    Run("key g\nkey G");
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(Edit->Text(), "gG");
+    Run("key alt+g\nkey g alt");
+    EXPECT_EQ(Clicks, 3);
+    EXPECT_EQ(Edit->Text(), "gG");
+}
+
+TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
+    Edit->SetText("alpha beta gamma");
+    Run("click 12 20");
+    EXPECT_TRUE(Edit->Focused());
+    EXPECT_EQ(Edit->CaretPos(), 0);
+    Run("down left 12 20\nmove 300 20\nup left 300 20");
+    EXPECT_EQ(Edit->SelLength(), 16) << "a drag past the end selects to the end";
+    Run("dblclick 60 20"); // inside "beta"
+    EXPECT_EQ(Edit->SelText(), "beta");
+}
+
+TEST_F(TEditFixture, PasswordCharHidesTextAndIsNotCopied) {
+    // "secret" behind the character looks exactly like six of it typed, caret included.
+    Edit->SetFocus();
+    for (const std::string Mask : {"*", "\u2022"}) {
+        Edit->SetPasswordChar("");
+        Edit->SetText("");
+        std::string Six;
+        for (int I = 0; I < 6; ++I)
+            Six += Mask;
+        Run("type " + Six);
+        TBitmap Masked;
+        Masked.CopyFrom(Form->Surface().Pixels());
+        Edit->SetText("");
+        Edit->SetPasswordChar(Mask);
+        Run("type secret");
+        EXPECT_EQ(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Masked.Pixels()), "")
+            << Mask;
+        EXPECT_EQ(Edit->Text(), "secret");
+        Clipboard().SetAsText("before");
+        Run("key ctrl+a\nkey ctrl+c\nkey ctrl+x");
+        EXPECT_EQ(Clipboard().AsText(), "before");
+        EXPECT_EQ(Edit->Text(), "secret");
+        Edit->SetPasswordChar("");
+        Run("paint");
+        EXPECT_NE(MirageTest::CompareSurfaces(Form->Surface().Pixels(), Masked.Pixels()), "");
+    }
+}
+
+TEST_F(TEditFixture, FocusShowsAsFrameSelectionAndCaret) {
+    Edit->SetText("word");
+    Edit->SelectAll();
+    auto Px = [this](int X, int Y) {
+        const TSurface S = Form->Surface().Pixels();
+        return S.Bits[Y * int(S.Stride) + X] & 0xFFFFFF;
+    };
+    Run("paint");
+    const auto FrameOff = Px(10, 20);
+    const auto InsideOff = Px(15, 20);
+    Edit->SetFocus();
+    Run("paint");
+    EXPECT_NE(Px(10, 20), FrameOff) << "the frame changes colour with the focus";
+    EXPECT_EQ(Px(10, 20), ColorToPixel(clHighlight));
+    EXPECT_NE(Px(15, 20), InsideOff) << "the selection shows while focused";
+    Run("key tab"); // the only control: the focus stays
+    EXPECT_TRUE(Edit->Focused());
+}
+
+TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
+    Edit->SetFocus();
+    Run("type " + std::string(60, 'm'));
+    Form->PaintAll();
+    EXPECT_GT(Edit->ScrollX(), 0);
+    // The caret stands at the right end of the text area, in the font's colour.
+    const TSurface S = Form->Surface().Pixels();
+    bool CaretSeen = false;
+    for (int X = 110; X < 127; ++X)
+        if ((S.Bits[20 * int(S.Stride) + X] & 0xFFFFFF) == 0)
+            CaretSeen = CaretSeen || ((S.Bits[14 * int(S.Stride) + X] & 0xFFFFFF) == 0 &&
+                                      (S.Bits[26 * int(S.Stride) + X] & 0xFFFFFF) == 0);
+    EXPECT_TRUE(CaretSeen);
+    Run("key home"); // painted by the script's paint cycle, as the move asked
+    EXPECT_EQ(Edit->ScrollX(), 0);
+    EXPECT_GT(InkColumns(13, 30), 0) << "the start of the text shows again";
+    // Nothing is drawn outside the edit's bounds.
+    EXPECT_EQ(S.Bits[20 * int(S.Stride) + 135], S.Bits[50 * int(S.Stride) + 190]);
+}
+
+} // namespace
