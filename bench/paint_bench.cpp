@@ -13,12 +13,19 @@
 // time of the Paint over that of a SRCCOPY CopyRect of the control's rectangle on the same canvas;
 // x_memcpy over that of a memcpy of the control's bytes. Paint/MiraSpeedBtn60x25 is the same for
 // a flat speed button, which brings its overlay on every paint.
+//
+// Resize/Controls:1000: a 1920 x 1080 form with a toolbar (alTop), a status bar (alBottom) and a
+// side panel (alLeft), and 1,000 controls on them and on the form, anchored in every way; each
+// operation resizes it, alternating 1920 x 1080 and 1900 x 1060, lays it out and paints what
+// changed. x_paintall is its time over that of one full repaint of the same form timed in
+// alternation with it (goal: at most 1.5).
 
 #include "BenchSupport.h"
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Forms.h>
 #include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <benchmark/benchmark.h>
 
@@ -195,6 +202,98 @@ void PaintAllCase(benchmark::State& State) {
     State.counters["controls"] = double(Form.ControlCount() - 1);
 }
 
+// The form of Resize/Controls: bars and a side panel, and anchored controls everywhere.
+struct TLayoutForm {
+    std::unique_ptr<TForm> Form;
+
+    explicit TLayoutForm(int Controls) {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, FormWidth, FormHeight);
+        auto Bar = [&](TAlign Align, int Size) {
+            auto* P = new TPanel(Form.get());
+            P->SetBounds(0, 0, Size, Size);
+            P->SetAlign(Align);
+            P->SetParent(Form.get());
+            return P;
+        };
+        TPanel* Parents[] = {Bar(TAlign::alTop, 40), Bar(TAlign::alBottom, 24),
+                             Bar(TAlign::alLeft, 240)};
+        const TAnchors Ways[] = {akLeft | akTop,     akLeft | akTop,           akRight | akTop,
+                                 akRight | akBottom, akLeft | akRight | akTop, akLeft | akBottom};
+        std::mt19937 Random(99);
+        for (int I = 0; I < Controls; ++I) {
+            // A tenth on each bar and the side panel, the rest on the form.
+            TWinControl* Parent = I % 10 < 3 ? static_cast<TWinControl*>(Parents[I % 10])
+                                             : static_cast<TWinControl*>(Form.get());
+            const int PW = Parent->ClientWidth(), PH = Parent->ClientHeight();
+            TControl* C = nullptr;
+            int W = 0, H = 0;
+            switch (I % 3) {
+            case 0: {
+                auto* L = new TMirageLabel(Form.get());
+                L->SetTransparent(true);
+                L->SetMirageMode(RandomMode(Random));
+                L->SetCaption(RandomCaption(Random, 2));
+                C = L;
+                W = L->Width();
+                H = L->Height();
+                break;
+            }
+            case 1: {
+                auto* B = new TMirageButton(Form.get());
+                B->SetMirageMode(RandomMode(Random));
+                B->SetColorBtn(Palette[Random() % std::size(Palette)]);
+                B->SetCaption("Go");
+                C = B;
+                W = 25;
+                H = 22;
+                break;
+            }
+            default: {
+                auto* S = new TMiraSpeedBtn(Form.get());
+                S->SetMirageMode(RandomMode(Random));
+                S->SetCaption(RandomCaption(Random, 1));
+                S->SetFlat(Random() % 2 == 0);
+                C = S;
+                W = 40 + int(Random() % 40);
+                H = 22;
+                break;
+            }
+            }
+            W = std::min(W, PW - 1);
+            H = std::min(H, PH - 1);
+            C->SetBounds(int(Random() % unsigned(PW - W)), int(Random() % unsigned(PH - H)), W, H);
+            C->SetParent(Parent);
+            C->SetAnchors(Ways[Random() % std::size(Ways)]);
+        }
+        Form->PaintAll();
+    }
+};
+
+void ResizeCase(benchmark::State& State) {
+    TLayoutForm Big(int(State.range(0)));
+    TForm& Form = *Big.Form;
+    bool Small = false;
+    int Layouts = Form.LayoutCount();
+    double Rects = 0, Resizes = 0;
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 2,
+        [&] {
+            Small = !Small;
+            Form.SetBounds(0, 0, Small ? FormWidth - 20 : FormWidth,
+                           Small ? FormHeight - 20 : FormHeight);
+            Rects += double(Form.DirtyRegion().size());
+            ++Resizes;
+            Form.Update();
+        },
+        [&] { Form.PaintAll(); });
+    State.counters["x_paintall"] = T.Ratio;
+    State.counters["resize_ms"] = T.Operation / 1e6;
+    State.counters["paintall_ms"] = T.Baseline / 1e6;
+    State.counters["dirty_rects"] = Rects / Resizes;
+    State.counters["layouts"] = double(Form.LayoutCount() - Layouts);
+}
+
 // One control on a small form over a picture, its canvas attached as the paint cycle does it.
 template <class T> struct TOneControl {
     TForm Form{nullptr};
@@ -303,6 +402,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PaintAll/Controls", PaintAllCase)
         ->Arg(1000)
         ->Arg(0)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Resize/Controls", ResizeCase)
+        ->Arg(1000)
         ->UseManualTime()
         ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);

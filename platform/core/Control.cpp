@@ -224,6 +224,7 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle(csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks) {
     FFont.OnChange = [this](TFont&) { FontChanged(); };
+    FConstraints.OnChange = [this] { SetBounds(FLeft, FTop, FWidth, FHeight); };
 }
 
 TControl::~TControl() {
@@ -252,8 +253,10 @@ void TControl::SetName(const std::string& Value) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ConstrainSize(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
+    const bool Resized = AWidth != FWidth || AHeight != FHeight;
     // The old place must be repainted too.
     if (TCustomForm* Form = ParentForm(); Form && Showing() && FParent)
         Form->InvalidateRect(BoundsRect().Offset(FParent->FormOrigin().X, FParent->FormOrigin().Y));
@@ -265,6 +268,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         if (TCustomForm* Form = ParentForm())
             Form->InvalidateRect(
                 BoundsRect().Offset(FParent->FormOrigin().X, FParent->FormOrigin().Y));
+    TFreeTracker Alive(this);
+    BoundsChanged(Resized);
+    if (Alive && Resized && !HasState(csLoading))
+        OnResize(this);
 }
 
 void TControl::SetClientWidth(int Value) {
@@ -303,9 +310,14 @@ void TControl::SetVisible(bool Value) {
     if (!Value)
         Invalidate();
     FVisible = Value;
+    TFreeTracker Alive(this);
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
+    if (!Alive)
+        return;
     if (Value)
         Invalidate();
+    if (FAlign != TAlign::alNone)
+        RequestAlign();
 }
 
 bool TControl::Showing() const {

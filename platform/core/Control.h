@@ -4,6 +4,7 @@
 #include <mirage/base/Events.h>
 #include <mirage/base/Messages.h>
 #include <mirage/core/Component.h>
+#include <mirage/core/SizeConstraints.h>
 #include <mirage/graphics/Canvas.h>
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/Font.h>
@@ -61,6 +62,20 @@ using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0;
 enum class THelpType : std::uint8_t { htKeyword, htContext };
 
+// Where a control lies on its parent: a free place, or an edge (or what is left) of the parent's
+// client area.
+enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// The sides of the parent a control keeps its distance to.
+enum class TAnchorKind : std::uint8_t { akLeft, akTop, akRight, akBottom };
+using TAnchors = std::uint8_t;
+constexpr TAnchors Bit(TAnchorKind K) {
+    return TAnchors(1u << unsigned(K));
+}
+constexpr TAnchors akLeft = Bit(TAnchorKind::akLeft);
+constexpr TAnchors akTop = Bit(TAnchorKind::akTop);
+constexpr TAnchors akRight = Bit(TAnchorKind::akRight);
+constexpr TAnchors akBottom = Bit(TAnchorKind::akBottom);
+
 // What the paint cycle did for a control: requests and actual paints. Tests read these.
 struct TPaintCounts {
     int Invalidates = 0; // Invalidate calls
@@ -95,6 +110,19 @@ public:
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
     virtual void SetClientWidth(int Value);
+    // Layout (core/Align.cpp). Aligned controls are placed by their parent; anchored ones keep
+    // their distances to the anchored sides of the parent's client area as it changes size (both
+    // sides of an axis: the control stretches; neither: it keeps its left or top).
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value);
+    TSizeConstraints& Constraints() { return FConstraints; }
+    const TSizeConstraints& Constraints() const { return FConstraints; }
+    // Width and Height as the constraints let the control have them.
+    void ConstrainSize(int& AWidth, int& AHeight) const;
+    // Called after the control's size has changed.
+    TNotifyEvent OnResize;
     virtual void SetClientHeight(int Value);
     // The client origin in the coordinates of the form's client area.
     TPoint FormOrigin() const;
@@ -205,6 +233,15 @@ protected:
     friend class TWinControl;
     friend class TCustomForm;
     void CountPaint() { ++FCounts.Paints; }
+    // After SetBounds has changed anything: keeps the anchor distances, asks the parent to lay
+    // out again where an aligned child changed, and fires OnResize.
+    virtual void BoundsChanged(bool Resized);
+    // Takes the distances to the parent's right and bottom from the bounds as they are now.
+    void UpdateAnchorRules();
+    // The bounds the anchors give in a parent client area of ParentWidth x ParentHeight.
+    TRect AnchoredBounds(int ParentWidth, int ParentHeight) const;
+    // Asks the parent to lay out its aligned children again.
+    void RequestAlign();
     virtual void FontChanged();
     // Message handlers of TControl.
     void WMMouseMove(TMessage& M);
@@ -258,6 +295,12 @@ private:
     int FHelpContext = 0;
     TControlStyle FControlStyle;
     TPaintCounts FCounts;
+    TAlign FAlign = TAlign::alNone;
+    TAnchors FAnchors = akLeft | akTop;
+    TSizeConstraints FConstraints;
+    // Distances from the right and bottom edges to the parent's client width and height.
+    int FAnchorRight = 0;
+    int FAnchorBottom = 0;
 };
 
 // Mouse-message keys to a shift state, and back.
@@ -275,6 +318,10 @@ TPropInfo ParentFont();
 TPropInfo ParentShowHint();
 TPropInfo ShowHint();
 TPropInfo Visible();
+TPropInfo Align();
+TPropInfo Anchors();
+TPropInfo Constraints();
+TPropInfo OnResize();
 TPropInfo OnClick();
 TPropInfo OnDblClick();
 TPropInfo OnMouseDown();
@@ -285,5 +332,7 @@ TPropInfo OnMouseUp();
 // Enumerations the control classes publish.
 const TEnumInfo& MouseButtonEnum();
 const TEnumInfo& HelpTypeEnum();
+const TEnumInfo& AlignEnum();
+const TEnumInfo& AnchorKindEnum();
 
 } // namespace Rtl

@@ -44,6 +44,13 @@ struct TAttachedCanvas {
 
 } // namespace
 
+const TEnumInfo& FormBorderStyleEnum() {
+    static const TEnumInfo E{
+        "TFormBorderStyle",
+        {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+    return E;
+}
+
 const std::vector<TCustomForm*>& Forms() {
     return FormList();
 }
@@ -62,6 +69,11 @@ const TClassInfo& TForm::StaticClassInfo() {
         TClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo())
             .Unit("Forms")
             .Factory()
+            .Enum(
+                "BorderStyle", FormBorderStyleEnum(),
+                [](const TForm& F) { return int(F.BorderStyle()); },
+                [](TForm& F, std::int64_t V) { F.SetBorderStyle(TFormBorderStyle(V)); },
+                int(TFormBorderStyle::bsSizeable))
             .Property(ControlProps::Caption())
             .Int(
                 "ClientHeight", [](const TForm& F) { return F.ClientHeight(); },
@@ -70,6 +82,7 @@ const TClassInfo& TForm::StaticClassInfo() {
                 "ClientWidth", [](const TForm& F) { return F.ClientWidth(); },
                 [](TForm& F, std::int64_t V) { F.SetClientWidth(int(V)); })
             .Property(ControlProps::Color())
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Font())
             .Bool(
                 "KeyPreview", [](const TForm& F) { return F.KeyPreview(); },
@@ -95,6 +108,7 @@ const TClassInfo& TForm::StaticClassInfo() {
             .Property(ControlProps::OnMouseDown())
             .Property(ControlProps::OnMouseMove())
             .Property(ControlProps::OnMouseUp())
+            .Property(ControlProps::OnResize())
             .Build();
     return Info;
 }
@@ -130,17 +144,40 @@ void TCustomForm::SetParent(TWinControl* AParent) {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ConstrainSize(AWidth, AHeight);
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
-    bool Resized = AWidth != Width() || AHeight != Height();
-    // The surface first: a size it cannot have raises and leaves the form as it was.
-    if (Resized)
-        FSurface.SetSize(AWidth, AHeight);
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    const int OldW = Width(), OldH = Height();
+    bool Resized = AWidth != OldW || AHeight != OldH;
+    // The surface first: a size it cannot have raises and leaves the form as it was. It keeps
+    // the picture the old and new sizes share; what is new is owed a paint, and the layout
+    // below invalidates every control it moves (the rest stays as it is on the surface).
     if (Resized) {
-        FDirty.clear();
-        InvalidateRect(ClientRect());
+        const bool Kept = !FSurface.Empty();
+        FSurface.SetSize(AWidth, AHeight);
+        if (Kept) {
+            for (TRect& D : FDirty)
+                D = IntersectRect(D, Rect(0, 0, AWidth, AHeight));
+            std::erase_if(FDirty, [](const TRect& D) { return D.IsEmpty(); });
+        } else {
+            FDirty.clear();
+        }
+        TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+        if (Kept) {
+            InvalidateRect(Rect(OldW, 0, AWidth, AHeight));
+            InvalidateRect(Rect(0, OldH, AWidth, AHeight));
+        } else {
+            InvalidateRect(ClientRect());
+        }
+        return;
     }
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (unsigned(Value) > unsigned(TFormBorderStyle::bsSizeToolWin))
+        return;
+    FBorderStyle = Value;
 }
 
 void TCustomForm::Loaded() {
@@ -161,23 +198,86 @@ void TCustomForm::InvalidateRect(const TRect& R) {
     // lands here.
     if (!FDirty.empty() && UnionRect(FDirty.back(), Clip) == FDirty.back())
         return;
-    // Merge with rectangles it meets, so the region stays a short list.
+    AddDirty(Clip, 0);
+}
+
+namespace {
+constexpr std::size_t MaxDirtyRects = 64;
+
+long long Area(const TRect& R) {
+    return R.IsEmpty() ? 0 : static_cast<long long>(R.Width()) * R.Height();
+}
+} // namespace
+
+void TCustomForm::AddDirty(TRect Clip, int Depth) {
+    // Splitting is for a short list; a long one only joins, so that it stops growing (and the
+    // joins end: every one takes a rectangle out).
+    const bool Split = Depth < 8 && FDirty.size() < MaxDirtyRects;
     for (;;) {
         auto It = std::find_if(FDirty.begin(), FDirty.end(),
                                [&](const TRect& D) { return !IntersectRect(D, Clip).IsEmpty(); });
-        if (It == FDirty.end())
-            break;
-        Clip = UnionRect(Clip, *It);
-        FDirty.erase(It);
+        if (It == FDirty.end()) {
+            if (Split || FDirty.size() < MaxDirtyRects) {
+                FDirty.push_back(Clip);
+                return;
+            }
+            // A long list costs more to walk for every control than the area a join adds: the
+            // rectangle joins the one that grows least by it.
+            It =
+                std::min_element(FDirty.begin(), FDirty.end(), [&](const TRect& A, const TRect& B) {
+                    return Area(UnionRect(A, Clip)) - Area(A) < Area(UnionRect(B, Clip)) - Area(B);
+                });
+        }
+        const TRect D = *It;
+        const TRect U = UnionRect(D, Clip);
+        if (U == D)
+            return;
+        // Joined where the joint rectangle costs no more than the two, so the region stays a
+        // short list; otherwise what D does not cover is added in pieces, so that a strip along
+        // one edge and a strip along another (a window grown at a corner) do not become the
+        // whole form.
+        if (!Split || Area(U) <= Area(D) + Area(Clip)) {
+            FDirty.erase(It);
+            Clip = U;
+            continue;
+        }
+        const TRect Pieces[] = {
+            Rect(Clip.Left, Clip.Top, Clip.Right, std::max(Clip.Top, D.Top)),
+            Rect(Clip.Left, std::min(Clip.Bottom, D.Bottom), Clip.Right, Clip.Bottom),
+            Rect(Clip.Left, std::max(Clip.Top, D.Top), std::max(Clip.Left, D.Left),
+                 std::min(Clip.Bottom, D.Bottom)),
+            Rect(std::min(Clip.Right, D.Right), std::max(Clip.Top, D.Top), Clip.Right,
+                 std::min(Clip.Bottom, D.Bottom)),
+        };
+        for (const TRect& P : Pieces)
+            if (!P.IsEmpty())
+                AddDirty(P, Depth + 1);
+        return;
     }
-    FDirty.push_back(Clip);
 }
 
 void TCustomForm::Update() {
-    while (!FDirty.empty()) {
-        TRect R = FDirty.back();
-        FDirty.pop_back();
-        PaintRect(R);
+    // The whole region at once, bottom up: the children are walked once for all of its
+    // rectangles, not once for each (a resize leaves hundreds of them). The rectangles never
+    // meet, so every pixel still sees the background, then each control over it in z-order.
+    TFreeTracker Alive(this);
+    while (Alive && !FDirty.empty()) {
+        std::vector<TRect> Rects;
+        Rects.swap(FDirty);
+        try {
+            for (const TRect& R : Rects)
+                PaintOne(*this, R);
+            PaintChildren(*this, Rects);
+        } catch (...) {
+            // Not (fully) painted: the region stays owed to the next paint cycle.
+            if (Alive)
+                for (const TRect& R : Rects)
+                    InvalidateRect(R);
+            throw;
+        }
+        for (const TRect& R : Rects)
+            if (Alive && OnPainted)
+                OnPainted(R);
     }
 }
 
@@ -210,7 +310,7 @@ void TCustomForm::PaintRect(const TRect& R) {
     TFreeTracker Alive(this);
     try {
         PaintOne(*this, Clip);
-        PaintChildren(*this, Clip);
+        PaintChildren(*this, {Clip});
     } catch (...) {
         // Not (fully) painted: the rectangle stays owed to the next paint cycle.
         if (Alive)
@@ -238,7 +338,7 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
     }
 }
 
-void TCustomForm::PaintChildren(TWinControl& Parent, const TRect& Clip) {
+void TCustomForm::PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips) {
     TPoint O = Parent.FormOrigin();
     // Snapshots: a Paint may not change the tree, but user code in it might.
     std::vector<std::pair<TControl*, TFreeTracker>> Graphic, Windowed;
@@ -249,19 +349,27 @@ void TCustomForm::PaintChildren(TWinControl& Parent, const TRect& Clip) {
     for (auto& [C, Alive] : Graphic) {
         if (!Alive || C->Parent() != &Parent || !C->Visible())
             continue;
-        TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Clip);
-        if (!R.IsEmpty())
-            PaintOne(*C, R);
+        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
+        for (const TRect& Clip : Clips) {
+            TRect R = IntersectRect(B, Clip);
+            if (!R.IsEmpty() && Alive && C->Parent() == &Parent)
+                PaintOne(*C, R);
+        }
     }
+    std::vector<TRect> Inside;
     for (auto& [C, Alive] : Windowed) {
         if (!Alive || C->Parent() != &Parent || !C->Visible())
             continue;
-        TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Clip);
-        if (R.IsEmpty())
-            continue;
-        PaintOne(*C, R);
-        if (Alive)
-            PaintChildren(static_cast<TWinControl&>(*C), R);
+        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
+        Inside.clear();
+        for (const TRect& Clip : Clips)
+            if (TRect R = IntersectRect(B, Clip); !R.IsEmpty())
+                Inside.push_back(R);
+        for (const TRect& R : Inside)
+            if (Alive)
+                PaintOne(*C, R);
+        if (Alive && !Inside.empty())
+            PaintChildren(static_cast<TWinControl&>(*C), Inside);
     }
 }
 

@@ -13,6 +13,17 @@
 
 namespace Rtl {
 
+// How the form's window is framed; only bsSizeable and bsSizeToolWin windows can be resized.
+enum class TFormBorderStyle : std::uint8_t {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+const TEnumInfo& FormBorderStyleEnum();
+
 class TCustomForm : public TWinControl {
     RTL_DECLARE_CLASS(TCustomForm)
 public:
@@ -33,6 +44,12 @@ public:
     void SetScaled(bool Value) { FScaled = Value; }
     int TextHeight() const { return FTextHeight; }
     void SetTextHeight(int Value) { FTextHeight = Value; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    bool Sizeable() const {
+        return FBorderStyle == TFormBorderStyle::bsSizeable ||
+               FBorderStyle == TFormBorderStyle::bsSizeToolWin;
+    }
     bool OldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
 
@@ -82,8 +99,11 @@ protected:
     void CMDialogKey(TMessage& M);
 
 private:
-    void PaintChildren(TWinControl& Parent, const TRect& Clip);
+    // Paints the children of Parent within each of Clips (which never meet), bottom up.
+    void PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips);
     void PaintOne(TControl& Control, const TRect& Clip);
+    // Adds Clip to the dirty region, keeping its rectangles apart.
+    void AddDirty(TRect Clip, int Depth);
 
     TBitmap FSurface;
     std::vector<TRect> FDirty;
@@ -91,6 +111,7 @@ private:
     bool FScaled = true;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     bool FKeyPreview = false;
     TWinControl* FActiveControl = nullptr;
     TFreeTracker FActiveAlive{nullptr};

@@ -83,6 +83,9 @@ void TWinControl::InsertControl(TControl* Control) {
         Control->Perform(CM_PARENTFONTCHANGED, 0, 0);
     }
     Control->Invalidate();
+    Control->UpdateAnchorRules();
+    if (Control->Align() != TAlign::alNone && Control->Visible())
+        Realign();
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -110,6 +113,8 @@ void TWinControl::RemoveControl(TControl* Control) {
     Control->FParent = nullptr;
     ++FRemovals;
     FChildIndexes.clear();
+    if (Control->Align() != TAlign::alNone && Control->Visible())
+        Realign();
 }
 
 TWinControl::TChildIndex* TWinControl::ChildIndex(const void* Key) const {
@@ -128,6 +133,12 @@ void TWinControl::SetChildIndex(const void* Key, std::unique_ptr<TChildIndex> In
 void TWinControl::Loaded() {
     TControl::Loaded();
     FChildIndexes.clear();
+    // Read with the sizes as stored; laid out now, as a whole (the children's anchor distances
+    // were taken against this control's stored size while they were read).
+    if (!AlignDisabled() && !FAligning)
+        AlignControls();
+    else
+        FAlignPending = true;
 }
 
 void TWinControl::BringToFront(TControl* Control) {

@@ -93,11 +93,29 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
+    // Layout of the aligned and anchored children (core/Align.cpp). The aligned ones take their
+    // edges of the client area in turn: alTop, alBottom, alLeft, alRight, then alClient what is
+    // left; within a kind by their place (top to bottom, bottom to top, left to right, right to
+    // left). The layout runs when the control or an aligned child changes size, visibility or
+    // alignment; not while the control is read (Loaded lays it out) and not between DisableAlign
+    // and the EnableAlign that matches it, which lays out once for all that changed.
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
+    // Lays the children out now, or as soon as layout is allowed again.
+    void Realign();
+    bool AlignDisabled() const { return FAlignLevel > 0; }
+    // Layouts run since the control was made.
+    int LayoutCount() const { return FLayouts; }
+    // The part of the client area the aligned children share.
+    virtual TRect AlignRect() const { return ClientRect(); }
+
     // Windowed controls paint their own background here (panels draw their bevels).
     TCanvas* ControlCanvas() override { return &FCanvas; }
     TCanvas& Canvas() { return FCanvas; }
 
 protected:
+    friend class TControl;
+    void BoundsChanged(bool Resized) override;
     void CMFontChanged(TMessage& M);
     void CMColorChanged(TMessage& M);
     void CMShowHintChanged(TMessage& M);
@@ -134,6 +152,11 @@ private:
     TCanvas FCanvas;
     int FTabOrder = -1;
     bool FTabStop = false;
+    void AlignControls();
+    int FAlignLevel = 0;
+    bool FAlignPending = false;
+    bool FAligning = false; // inside AlignControls: the children's moves are its own
+    int FLayouts = 0;
 };
 
 // A windowed control that paints itself (TPanel descends from it).

@@ -119,6 +119,13 @@ public:
         return int(*V);
     }
 
+    int Size(std::string_view S) const {
+        auto V = ParseInteger(S);
+        if (!V || *V < 0 || *V > INT32_MAX)
+            Fail(S, QuoteToken(S) + " is not a size");
+        return int(*V);
+    }
+
     void Count(std::string_view Verb, const std::vector<std::string_view>& W, std::size_t Want,
                const char* Usage) const {
         if (W.size() != Want)
@@ -176,6 +183,11 @@ public:
             E.Kind = TKind::Set;
             E.Target = Path;
             E.Value = Rest;
+        } else if (Verb == "resize") {
+            Count(Verb, W, 2, "resize W H");
+            E.Kind = TKind::Resize;
+            E.X = Size(W[0]);
+            E.Y = Size(W[1]);
         } else if (Verb == "paint") {
             Count(Verb, W, 0, "paint");
             E.Kind = TKind::Paint;
@@ -484,6 +496,9 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
             case TKind::Set:
                 SetPropertyValue(*Form, E.Target, E.Value);
                 Backend.Router().Recheck();
+                break;
+            case TKind::Resize:
+                Backend.Resize(E.X, E.Y);
                 break;
             case TKind::Paint:
                 Backend.Paint();

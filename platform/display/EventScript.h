@@ -14,6 +14,8 @@
 //   type TEXT                     the rest of the line typed as text (UTF-8), no keys
 //   set Name.Property Value       a published property, through its setter; Name.Font.Height
 //                                 reaches into a sub-object
+//   resize W H                    the window is resized to a client area of W x H (a form that
+//                                 is not sizeable keeps its size, as its window would)
 //   paint                         the paint cycle runs
 //   png FILE                      the paint cycle runs, then the form's surface is written
 //   wait MS                       the virtual clock moves on by MS; every timer that falls due
@@ -56,6 +58,7 @@ struct TScriptEvent {
         Key,
         Type,
         Set,
+        Resize,
         Paint,
         Png,
         Wait
@@ -64,8 +67,8 @@ struct TScriptEvent {
     int Line = 0;
     int Column = 0; // where the line's first word begins
     TMouseButton Button = TMouseButton::mbLeft;
-    int X = 0;
-    int Y = 0;
+    int X = 0;                    // Resize: the width
+    int Y = 0;                    // Resize: the height
     char32_t Char = 0;            // Key: the character it types, or 0
     std::uint16_t VirtualKey = 0; // Key: the virtual key, or 0 for a character without one
     TShiftState Modifiers = 0;

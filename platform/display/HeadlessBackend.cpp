@@ -1,5 +1,6 @@
 #include <mirage/display/HeadlessBackend.h>
 
+#include <mirage/core/Forms.h>
 #include <mirage/core/Timer.h>
 
 #include <mirage/graphics/Text.h>
@@ -44,6 +45,13 @@ void THeadlessBackend::DblClick(int X, int Y) {
 
 bool THeadlessBackend::Key(char32_t Char, TShiftState Modifiers) {
     return Router().KeyTyped(Char, Modifiers);
+}
+
+void THeadlessBackend::Resize(int Width, int Height) {
+    TCustomForm* F = Form();
+    if (F && F->Sizeable())
+        F->SetBounds(F->Left(), F->Top(), Width, Height);
+    Router().Recheck();
 }
 
 bool THeadlessBackend::KeyDown(std::uint16_t Key, TShiftState Modifiers) {

@@ -34,6 +34,9 @@ public:
     void DblClick(int X, int Y);
     // A typed character; returns whether a control took it.
     bool Key(char32_t Char, TShiftState Modifiers = 0);
+    // The user resizes the window to a client area of Width x Height: the form follows, if it
+    // is sizeable, and lays itself out; what changed is owed a paint (Idle paints it).
+    void Resize(int Width, int Height);
     bool KeyDown(std::uint16_t Key, TShiftState Modifiers = 0);
     bool KeyUp(std::uint16_t Key, TShiftState Modifiers = 0);
     // A whole keystroke: the key goes down, types Char (when not 0) and comes up. Returns

@@ -168,8 +168,13 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     FImpl->Width = std::max(1, Form.ClientWidth());
     FImpl->Height = std::max(1, Form.ClientHeight());
     FImpl->Title = Form.Caption();
+    Uint32 Flags = SDL_WINDOW_SHOWN;
+    if (Form.Sizeable())
+        Flags |= SDL_WINDOW_RESIZABLE;
+    else if (Form.BorderStyle() == TFormBorderStyle::bsNone)
+        Flags |= SDL_WINDOW_BORDERLESS;
     FImpl->Window = SDL_CreateWindow(FImpl->Title.c_str(), Form.Left(), Form.Top(), FImpl->Width,
-                                     FImpl->Height, SDL_WINDOW_SHOWN);
+                                     FImpl->Height, Flags);
     if (!FImpl->Window) {
         std::string Error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -257,8 +262,17 @@ int TSdlBackend::Run() {
             case SDL_WINDOWEVENT_MOVED:
                 F->SetBounds(E.window.data1, E.window.data2, F->Width(), F->Height());
                 break;
-            case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The user resized the window: the form follows and lays itself out, and only
+                // what that changed is painted. The window's own surface is new, so all of it is
+                // shown.
+                I.Width = std::max(1, E.window.data1);
+                I.Height = std::max(1, E.window.data2);
+                if (F->Sizeable())
+                    F->SetBounds(F->Left(), F->Top(), I.Width, I.Height);
+                I.PresentAll = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
                 I.PresentAll = true;
                 break;
             default:

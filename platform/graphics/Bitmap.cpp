@@ -196,14 +196,51 @@ void TBitmap::CheckSize(int Width, int Height) {
 void TBitmap::SetSize(int Width, int Height, TColor Fill) {
     if (Width == FSurface.Width && Height == FSurface.Height && Width >= 0 && Height >= 0)
         return;
-    TPixelBuffer Pixels = AllocatePixels(Width, Height, ColorToPixel(Fill));
     // What the old picture and the new size share is kept, as the library's bitmap keeps it.
+    if (ResizeInPlace(Width, Height, ColorToPixel(Fill)))
+        return;
+    TPixelBuffer Pixels = AllocatePixels(Width, Height, ColorToPixel(Fill));
     const int KeepW = std::min(Width, FSurface.Width), KeepH = std::min(Height, FSurface.Height);
     if (KeepW > 0 && KeepH > 0 && !FSurface.IsEmpty())
         for (int Y = 0; Y < KeepH; ++Y)
             std::memcpy(Pixels.data() + std::size_t(Y) * std::size_t(Width), FSurface.Row(Y),
                         std::size_t(KeepW) * sizeof(std::uint32_t));
     Adopt(std::move(Pixels), Width, Height);
+}
+
+bool TBitmap::ResizeInPlace(int Width, int Height, std::uint32_t Fill) {
+    // A window resized by the user goes back and forth about one size: its buffer is reused
+    // while it holds the new size and is not more than twice as large.
+    if (FSurface.IsEmpty() || Width <= 0 || Height <= 0)
+        return false;
+    const std::size_t Count = CheckedPixelCount(Width, Height);
+    if (Count > FPixels.capacity() || Count * 2 < FPixels.capacity())
+        return false;
+    const int OldW = FSurface.Width;
+    const int KeepW = std::min(Width, OldW), KeepH = std::min(Height, FSurface.Height);
+    if (Count > FPixels.size())
+        FPixels.resize(Count); // within the capacity: nothing moves
+    std::uint32_t* P = FPixels.data();
+    const auto W = std::size_t(Width), Old = std::size_t(OldW);
+    if (Width <= OldW) {
+        // Rows move towards the start: first to last.
+        for (std::size_t Y = 1; Y < std::size_t(KeepH); ++Y)
+            std::memmove(P + Y * W, P + Y * Old, std::size_t(KeepW) * sizeof(std::uint32_t));
+    } else {
+        // Rows move towards the end: last to first, each followed by the new columns.
+        for (std::size_t Y = std::size_t(KeepH); Y-- > 0;) {
+            std::memmove(P + Y * W, P + Y * Old, std::size_t(KeepW) * sizeof(std::uint32_t));
+            std::fill(P + Y * W + KeepW, P + (Y + 1) * W, Fill);
+        }
+    }
+    std::fill(P + std::size_t(KeepH) * W, P + Count, Fill);
+    FPixels.resize(Count);
+    FSurface.Bits = FPixels.data();
+    FSurface.Width = Width;
+    FSurface.Height = Height;
+    FSurface.Stride = Width;
+    FCanvas.Attach(FSurface);
+    return true;
 }
 
 void TBitmap::CopyFrom(const TSurface& Source) {

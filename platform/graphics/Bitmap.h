@@ -100,6 +100,8 @@ public:
 
 private:
     void Adopt(TPixelBuffer&& Pixels, int Width, int Height);
+    // SetSize within the buffer there is, where it suits; false where a new one is wanted.
+    bool ResizeInPlace(int Width, int Height, std::uint32_t Fill);
 
     TColor FTransparentColor = 0x20000000; // clDefault
     TPixelBuffer FPixels;

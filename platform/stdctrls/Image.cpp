@@ -9,12 +9,15 @@ const TClassInfo& TImage::StaticClassInfo() {
         TClassBuilder<TImage>("TImage", &TGraphicControl::StaticClassInfo())
             .Unit("ExtCtrls")
             .Factory()
+            .Property(ControlProps::Align())
+            .Property(ControlProps::Anchors())
             .Bool(
                 "AutoSize", [](const TImage& I) { return I.AutoSize(); },
                 [](TImage& I, std::int64_t V) { I.SetAutoSize(V != 0); }, false)
             .Bool(
                 "Center", [](const TImage& I) { return I.Center(); },
                 [](TImage& I, std::int64_t V) { I.SetCenter(V != 0); }, false)
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled())
             .Property(ControlProps::ParentShowHint())
             .Object("Picture", TPicture::StaticClassInfo(), [](TImage& I) { return &I.Picture(); })

@@ -101,15 +101,18 @@ const TClassInfo& TLabel::StaticClassInfo() {
         TClassBuilder<TLabel> B("TLabel", &TCustomLabel::StaticClassInfo());
         B.Unit("StdCtrls")
             .Factory()
+            .Property(ControlProps::Align())
             .Enum(
                 "Alignment", AlignmentEnum(), [](const TLabel& L) { return int(L.Alignment()); },
                 [](TLabel& L, std::int64_t V) { L.SetAlignment(TAlignment(V)); },
                 int(TAlignment::taLeftJustify))
+            .Property(ControlProps::Anchors())
             .Bool(
                 "AutoSize", [](const TLabel& L) { return L.AutoSize(); },
                 [](TLabel& L, std::int64_t V) { L.SetAutoSize(V != 0); }, true)
             .Property(ControlProps::Caption())
             .Property(ControlProps::Color())
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled());
         TPropInfo Focus;
         Focus.Name = "FocusControl";

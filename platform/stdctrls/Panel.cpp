@@ -39,10 +39,12 @@ const TClassInfo& TPanel::StaticClassInfo() {
         TClassBuilder<TPanel>("TPanel", &TCustomPanel::StaticClassInfo())
             .Unit("ExtCtrls")
             .Factory()
+            .Property(ControlProps::Align())
             .Enum(
                 "Alignment", AlignmentEnum(), [](const TPanel& P) { return int(P.Alignment()); },
                 [](TPanel& P, std::int64_t V) { P.SetAlignment(TAlignment(V)); },
                 int(TAlignment::taCenter))
+            .Property(ControlProps::Anchors())
             .Enum(
                 "BevelInner", PanelBevelEnum(), [](const TPanel& P) { return int(P.BevelInner()); },
                 [](TPanel& P, std::int64_t V) { P.SetBevelInner(TPanelBevel(V)); },
@@ -59,6 +61,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
                 [](TPanel& P, std::int64_t V) { P.SetBorderWidth(int(V)); }, 0)
             .Property(ControlProps::Caption())
             .Property(ControlProps::Color())
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled())
             .Property(ControlProps::Font())
             .Property(ControlProps::ParentColor())

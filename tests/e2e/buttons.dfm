@@ -30,4 +30,22 @@ object ButtonsForm: TForm
     Down = True
     Caption = 'B'
   end
+  object Status: TShape
+    Left = 0
+    Top = 112
+    Width = 240
+    Height = 8
+    Align = alBottom
+    Brush.Color = clNavy
+    Pen.Style = psClear
+  end
+  object Corner: TShape
+    Left = 220
+    Top = 92
+    Width = 12
+    Height = 12
+    Anchors = [akRight, akBottom]
+    Brush.Color = clRed
+    Pen.Style = psClear
+  end
 end

@@ -96,6 +96,20 @@ xdotool mouseup 1; pause 0.7
 at 130 25; pause
 xdotool click 1; pause 0.7
 shot after.png
+# The user resizes the window: the form follows, the bottom bar (alBottom) spans the new width at
+# the new bottom, and the corner square (anchored right and bottom) keeps its distances.
+xdotool windowsize "$WID" 320 180; pause 0.7
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+[ "${WIDTH}x${HEIGHT}" = "320x180" ] || fail "window size ${WIDTH}x${HEIGHT} after the resize, not 320x180"
+shot resized.png
+BAR=$(pixel resized.png 310,176)
+CORNER=$(pixel resized.png 305,160)
+INSIDE=$(pixel resized.png 280,140)
+echo "after the resize: bar $BAR corner $CORNER inside $INSIDE"
+[ "$BAR" = "0,0,128" ] || fail "the alBottom bar does not span the resized window (resized.png)"
+[ "$CORNER" = "255,0,0" ] || fail "the anchored square did not follow the corner (resized.png)"
+[ "$INSIDE" = "255,255,255" ] || fail "the newly exposed part is not the form's colour (resized.png)"
+
 # The accelerator of "&Push"; then Escape ends the program.
 xdotool key alt+p; pause
 xdotool key Escape
@@ -127,6 +141,7 @@ PushButton OnMouseUp mbLeft 390 290
 GroupA OnMouseDown mbLeft 20 15
 GroupA OnMouseUp mbLeft 20 15
 GroupA OnClick
+ButtonsForm OnResize
 PushButton OnClick'
 # Key events are checked apart: the order of the modifier's release is the X server's.
 ACTUAL=$(grep -v -e ' OnMouseMove ' -e ' OnKey' trace.txt || true)

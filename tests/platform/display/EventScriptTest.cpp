@@ -76,6 +76,8 @@ TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
         {"key ab", "script.txt:1:5: 'ab' is not one character or a key name"},
         {"key a shift", "script.txt:1:7: unknown modifier 'shift'"},
         {"wait -5", "script.txt:1:6: '-5' is not a number of milliseconds"},
+        {"resize 10 -1", "script.txt:1:11: '-1' is not a size"},
+        {"resize 10", "script.txt:1:1: expected 'resize W H'"},
         {"set Label1 7", "script.txt:1:5: 'Label1' is not Name.Property"},
         {"set Label1.Caption", "script.txt:1:1: expected 'set Name.Property Value'"},
         {"png", "script.txt:1:1: expected 'png FILE'"},

@@ -130,6 +130,38 @@ TEST(Bitmap, NewPixelsAreWhiteOrTheFillAskedForWhateverCameBefore) {
     }
 }
 
+// A window resized back and forth resizes its form's surface within the buffer it has: every
+// pixel the two sizes share keeps its place, and every new one gets the fill.
+TEST(Bitmap, ResizingBackAndForthKeepsEachSharedPixelWhereItWas) {
+    // Larger than the buffers kept for reuse, so that its own buffer has just its size.
+    TBitmap B;
+    B.SetSize(400, 300, clRed);
+    auto Mark = [](int X, int Y) { return std::uint32_t(Y * 1000 + X); };
+    for (int Y = 0; Y < 300; ++Y)
+        for (int X = 0; X < 400; ++X)
+            B.ScanLine(Y)[X] = Mark(X, Y);
+    const std::uint32_t* Bits = B.ScanLine(0);
+    const struct { int W, H; } Sizes[] = {{397, 298}, {400, 300}, {399, 300}, {398, 299}};
+    int KeptW = 400, KeptH = 300; // the part that still holds the marks
+    for (const auto& S : Sizes) {
+        B.SetSize(S.W, S.H, clBlue);
+        ASSERT_EQ(B.Canvas().ClipRect(), Rect(0, 0, S.W, S.H));
+        KeptW = std::min(KeptW, S.W);
+        KeptH = std::min(KeptH, S.H);
+        for (int Y = 0; Y < S.H; ++Y)
+            for (int X = 0; X < S.W; ++X)
+                ASSERT_EQ(B.ScanLine(Y)[X],
+                          X < KeptW && Y < KeptH ? Mark(X, Y) : ColorToPixel(clBlue))
+                    << S.W << "x" << S.H << " at " << X << ", " << Y;
+        // What is new now counts as filled from here on.
+        for (int Y = 0; Y < S.H; ++Y)
+            for (int X = 0; X < S.W; ++X)
+                if (X >= KeptW || Y >= KeptH)
+                    B.ScanLine(Y)[X] = ColorToPixel(clBlue);
+    }
+    EXPECT_EQ(B.ScanLine(0), Bits) << "no new buffer";
+}
+
 TEST(Bitmap, ScanLineIsBlueGreenRedX) {
     TBitmap B(3, 2);
     B.Canvas().SetPixel(2, 1, RGB(0x11, 0x22, 0x33));

@@ -106,10 +106,11 @@ TEST(SpeedButton, DefaultsAndPublishedProperties) {
     for (const TPropInfo& P : TSpeedButton::StaticClassInfo().Properties)
         Names.push_back(P.Name);
     const std::vector<std::string> Want = {
-        "AllowAllUp",     "GroupIndex",  "Down",        "Caption",     "Enabled",   "Flat",
-        "Font",           "Glyph.Data",  "Layout",      "Margin",      "NumGlyphs", "ParentFont",
-        "ParentShowHint", "ShowHint",    "Spacing",     "Transparent", "Visible",   "OnClick",
-        "OnDblClick",     "OnMouseDown", "OnMouseMove", "OnMouseUp"};
+        "Align",          "AllowAllUp", "Anchors",     "Constraints", "GroupIndex",
+        "Down",           "Caption",    "Enabled",     "Flat",        "Font",
+        "Glyph.Data",     "Layout",     "Margin",      "NumGlyphs",   "ParentFont",
+        "ParentShowHint", "ShowHint",   "Spacing",     "Transparent", "Visible",
+        "OnClick",        "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"};
     EXPECT_EQ(Names, Want);
     const TPropInfo* Glyph = TSpeedButton::StaticClassInfo().FindProperty("Glyph.Data");
     ASSERT_NE(Glyph, nullptr);

@@ -1,0 +1,50 @@
+#include <mirage/core/SizeConstraints.h>
+
+#include <mirage/base/TypInfo.h>
+
+namespace Rtl {
+
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TSizeConstraints>("TSizeConstraints", &TPersistent::StaticClassInfo())
+            .Unit("Controls")
+            .Int(
+                "MaxHeight", [](const TSizeConstraints& C) { return C.MaxHeight(); },
+                [](TSizeConstraints& C, std::int64_t V) { C.SetMaxHeight(int(V)); }, 0)
+            .Int(
+                "MaxWidth", [](const TSizeConstraints& C) { return C.MaxWidth(); },
+                [](TSizeConstraints& C, std::int64_t V) { C.SetMaxWidth(int(V)); }, 0)
+            .Int(
+                "MinHeight", [](const TSizeConstraints& C) { return C.MinHeight(); },
+                [](TSizeConstraints& C, std::int64_t V) { C.SetMinHeight(int(V)); }, 0)
+            .Int(
+                "MinWidth", [](const TSizeConstraints& C) { return C.MinWidth(); },
+                [](TSizeConstraints& C, std::int64_t V) { C.SetMinWidth(int(V)); }, 0)
+            .Build();
+    return Info;
+}
+
+void TSizeConstraints::Change(int& Field, int Value) {
+    // A bound below zero means nothing; it is not taken.
+    if (Value < 0 || Value == Field)
+        return;
+    Field = Value;
+    if (OnChange)
+        OnChange();
+}
+
+void TSizeConstraints::Assign(const TPersistent& Source) {
+    const auto* S = dynamic_cast<const TSizeConstraints*>(&Source);
+    if (!S) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FMinWidth = S->FMinWidth;
+    FMinHeight = S->FMinHeight;
+    FMaxWidth = S->FMaxWidth;
+    FMaxHeight = S->FMaxHeight;
+    if (OnChange)
+        OnChange();
+}
+
+} // namespace Rtl
