@@ -4,7 +4,8 @@ set(MIRAGE_PUBLIC_HEADERS
   base/ByteOrder.h base/Events.h base/Exceptions.h base/FileIO.h base/Messages.h
   base/Keys.h base/MulDiv.h base/Persistent.h base/TypInfo.h base/Unicode.h
   core/Clipboard.h core/Component.h core/Control.h core/Forms.h core/GraphicControl.h
-  core/InputRouter.h core/Mouse.h core/Scaling.h core/Timer.h core/WinControl.h
+  core/InputRouter.h core/Mouse.h core/Scaling.h core/SizeConstraints.h core/Timer.h
+  core/WinControl.h
   display/Backend.h display/EventScript.h display/FormWatcher.h display/HeadlessBackend.h
   display/SdlBackend.h
   graphics/Bitmap.h graphics/Bmp.h graphics/Brush.h graphics/Canvas.h graphics/Colors.h
