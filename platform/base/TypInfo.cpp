@@ -54,14 +54,9 @@ std::optional<std::string> TEnumInfo::NameOf(std::int64_t Ordinal) const {
 }
 
 bool TPropInfo::IsDefault(const TObject& Obj) const {
-    switch (Kind) {
-    case TPropKind::Integer:
-    case TPropKind::Int64:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set:
-    case TPropKind::Color:
+    if (IsOrdinalKind(Kind))
         return Default && GetOrd && GetOrd(Obj) == *Default;
+    switch (Kind) {
     case TPropKind::String:
         return DefaultStr && GetStr && GetStr(Obj) == *DefaultStr;
     case TPropKind::Event:

@@ -34,6 +34,21 @@ enum class TPropKind : std::uint8_t {
     Binary,    // defined binary data (Picture.Data)
 };
 
+// The kinds whose values pass through GetOrd / SetOrd.
+constexpr bool IsOrdinalKind(TPropKind Kind) {
+    switch (Kind) {
+    case TPropKind::Integer:
+    case TPropKind::Int64:
+    case TPropKind::Boolean:
+    case TPropKind::Enumeration:
+    case TPropKind::Set:
+    case TPropKind::Color:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct TEnumInfo {
     std::string TypeName;
     std::vector<std::string> Names; // index = ordinal

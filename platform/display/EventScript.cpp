@@ -349,17 +349,11 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
 }
 
 void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
-    switch (P.Kind) {
-    case TPropKind::Integer:
-    case TPropKind::Int64:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set:
-    case TPropKind::Color:
-        if (!P.SetOrd)
-            break;
+    if (IsOrdinalKind(P.Kind) && P.SetOrd) {
         P.SetOrd(Obj, OrdinalValue(P, V));
         return;
+    }
+    switch (P.Kind) {
     case TPropKind::String:
         if (!P.SetStr)
             break;

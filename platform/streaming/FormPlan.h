@@ -15,21 +15,6 @@
 
 namespace Rtl {
 
-// The kinds whose values pass through GetOrd / SetOrd.
-constexpr bool IsOrdinalKind(TPropKind Kind) {
-    switch (Kind) {
-    case TPropKind::Integer:
-    case TPropKind::Int64:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set:
-    case TPropKind::Color:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A component reference or an event handler given by name: what only the instance can check.
 inline bool IsLink(const TPropInfo& P, const TFormProperty& FP) {
     return (P.Kind == TPropKind::Component || P.Kind == TPropKind::Event) &&
