@@ -1,0 +1,51 @@
+#pragma once
+// TDesignHost: the host window of mirage design, a form of the runtime's own controls: the
+// palette bar across the top, the form pane in the middle and the object inspector on the
+// right, laid out by Align so that the window resizes. Its caption is the designed form's name
+// and file, with " *" while there are unsaved changes. Ctrl+S saves.
+
+#include <mirage/core/Forms.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MirageDesign {
+
+class TDesigner;
+class TFormPane;
+class TObjectInspector;
+class TPaletteBar;
+
+class TDesignHost {
+public:
+    explicit TDesignHost(std::unique_ptr<TDesigner> Designer);
+    ~TDesignHost();
+    TDesignHost(const TDesignHost&) = delete;
+    TDesignHost& operator=(const TDesignHost&) = delete;
+
+    Rtl::TCustomForm& Window() { return *FWindow; }
+    TDesigner& Designer() { return *FDesigner; }
+    TPaletteBar& Palette() { return *FPalette; }
+    TFormPane& Pane() { return *FPane; }
+    TObjectInspector& Inspector() { return *FInspector; }
+
+    // The host window's client point of the designed form's client point P.
+    Rtl::TPoint FormToWindow(Rtl::TPoint P) const;
+    // The window's caption: "Form1 - app.dfm", with " *" while modified.
+    std::string Title() const;
+    // Asked when the window is closed with unsaved changes; true lets it close. Without one,
+    // closing is refused while there are unsaved changes.
+    std::function<bool()> ConfirmClose;
+    bool CanClose();
+
+private:
+    std::unique_ptr<TDesigner> FDesigner;
+    std::unique_ptr<Rtl::TCustomForm> FWindow;
+    TPaletteBar* FPalette = nullptr;
+    TFormPane* FPane = nullptr;
+    TObjectInspector* FInspector = nullptr;
+};
+
+} // namespace MirageDesign

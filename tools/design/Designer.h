@@ -1,0 +1,151 @@
+#pragma once
+// TDesigner: the designed form and every edit of it. The form and everything on it are in
+// csDesigning; every edit goes through the published property's setter as the form reader sets
+// it; undo and redo keep snapshots of the whole form as form text (with the names of the
+// selection); the clipboard carries form text. The views (the form pane, the inspector, the host
+// window's title) hear of every change through OnChange and OnSelectionChange and read what
+// they show from here.
+//
+// Component pointers that the designer hands out are valid until the next change: an undo, a
+// redo or a paste may rebuild the form's contents.
+
+#include <mirage/core/Forms.h>
+#include <mirage/graphics/Types.h>
+#include <mirage/streaming/Streaming.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MirageDesign {
+
+// The designer's grid: placing and dragging snap to it.
+constexpr int GridStep = 8;
+// V rounded to the nearest multiple of GridStep (halves upwards).
+int SnapToGrid(int V);
+
+class TDesigner {
+public:
+    // Takes Form; puts it and every component it owns in csDesigning. FileName is where Save
+    // writes, in Encoding.
+    TDesigner(std::unique_ptr<Rtl::TCustomForm> Form, std::string FileName,
+              Rtl::TFormEncoding Encoding);
+    ~TDesigner();
+    TDesigner(const TDesigner&) = delete;
+    TDesigner& operator=(const TDesigner&) = delete;
+
+    // Reads FileName (either encoding) for design: event names are kept with handlers that do
+    // nothing. Raises the reader's errors.
+    static std::unique_ptr<TDesigner> Open(const std::string& FileName);
+    // An empty TForm (Form1, 400 x 300 client pixels) that Save will write to FileName as text.
+    static std::unique_ptr<TDesigner> New(const std::string& FileName);
+
+    Rtl::TCustomForm& Form() const { return *FForm; }
+    const std::string& FileName() const { return FFileName; }
+    Rtl::TFormEncoding Encoding() const { return FEncoding; }
+
+    // The selected controls, in the order they were selected; empty when the form itself is.
+    const std::vector<Rtl::TControl*>& Selection() const { return FSelection; }
+    // What the inspector shows: the selected controls, or the form when none is selected.
+    std::vector<Rtl::TComponent*> Inspected() const;
+    bool IsSelected(const Rtl::TControl& Control) const;
+    // Selects Control alone (nullptr: the form).
+    void Select(Rtl::TControl* Control);
+    // Shift+click: adds Control to the selection or takes it out.
+    void ToggleSelected(Rtl::TControl& Control);
+    // Selects the children of Parent that R (Parent's client coordinates) touches; the form
+    // when none.
+    void SelectRect(Rtl::TWinControl& Parent, const Rtl::TRect& R);
+    // Esc: the parent of the first selected control (the form's children select the form).
+    void SelectParent();
+    // Tab / Shift+Tab: the next (previous) control of the form in creation order, wrapping.
+    void SelectNext(bool Forward);
+
+    // The container a click at Pos (form client coordinates) places into: the topmost control
+    // under Pos that accepts controls (csAcceptsControls), else the form.
+    Rtl::TWinControl& ContainerAt(Rtl::TPoint Pos) const;
+    // Places a new control of Class on Parent and selects it. R is in Parent's client
+    // coordinates: an empty R places one of the class's default size with its top-left corner
+    // at R's, snapped to the grid; otherwise R, snapped, is its rectangle. It is named by
+    // UniqueName and, when it has a Caption, captioned with its name. One undo step.
+    Rtl::TControl& Place(const Rtl::TClassInfo& Class, Rtl::TWinControl& Parent,
+                         const Rtl::TRect& R);
+    // The first free name of the class's kind: TMirageButton gives MirageButton1, 2, ...
+    std::string UniqueName(const Rtl::TClassInfo& Class) const;
+
+    // Moves (resizes) every selected control by DX, DY (DW, DH) pixels. One undo step.
+    void MoveSelection(int DX, int DY);
+    void ResizeSelection(int DW, int DH);
+    // A gesture (a drag of the mouse) is one undo step however many changes it makes:
+    // SetControlBounds between BeginGesture and EndGesture changes the form without a step of
+    // its own. EndGesture makes the step when something changed.
+    void BeginGesture();
+    void SetControlBounds(Rtl::TControl& Control, const Rtl::TRect& R);
+    void EndGesture();
+
+    // Destroys the selected controls (and what they own and hold); the form is selected after.
+    void DeleteSelection();
+    // The selected controls as form text, one "object Name: TClass ... end" each.
+    std::string SelectionText() const;
+    // Puts SelectionText on the clipboard (nothing when the form is selected).
+    void CopySelection();
+    // Reads Text (form text of one or more objects) as new controls on the selected container
+    // (a selected control that accepts controls, else the parent of the selection, else the
+    // form), each renamed to UniqueName where its name is taken, offset by a grid step when a
+    // control of the same place exists, and selects them. One undo step. Raises the reader's
+    // error, and then nothing is pasted.
+    void PasteText(std::string_view Text);
+    void Paste(); // from the clipboard
+
+    // Sets the property at Path ("Caption", "Font.Height") of every inspected object to Value,
+    // parsed as a form file's value is (see Rtl::SetPropertyValue), through its setter. One undo
+    // step. A value the property refuses raises the reader's message, and every object keeps
+    // its old value.
+    void SetProperty(std::string_view Path, std::string_view Value);
+    // Names the handler of an event of every inspected object ("" clears it).
+    void SetEventHandler(std::string_view Event, std::string_view Handler);
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+
+    // Whether the form differs from the one last saved (or opened).
+    bool Modified() const;
+    // Writes the form to FileName in its encoding (replacing the file only once it is
+    // written); Modified is false after.
+    void Save();
+    // Writes the form to Path in the same encoding, leaving FileName and Modified alone.
+    void SaveCopy(const std::string& Path) const;
+
+    // Called after every change of the form (an edit, an undo, a save) and of the selection.
+    std::function<void()> OnChange;
+    std::function<void()> OnSelectionChange;
+
+private:
+    struct TSnapshot {
+        std::string Text;
+        std::vector<std::string> Selected;
+    };
+    TSnapshot Take() const;
+    void Restore(const TSnapshot& S);
+    // Records the form as it is before a change.
+    void Checkpoint();
+    void Changed();
+    void SelectionChanged();
+
+    std::unique_ptr<Rtl::TCustomForm> FForm;
+    std::string FFileName;
+    Rtl::TFormEncoding FEncoding;
+    std::vector<Rtl::TControl*> FSelection;
+    std::vector<TSnapshot> FUndo;
+    std::vector<TSnapshot> FRedo;
+    std::string FSavedText;
+    int FGesture = 0;
+    bool FGestureChanged = false;
+    TSnapshot FGestureStart;
+};
+
+} // namespace MirageDesign

@@ -1,0 +1,55 @@
+#pragma once
+// TFormPane: the designed form in the middle of the host. It shows the form's surface (the form
+// paints itself, grid and all, in csDesigning), scrolled when the form is larger than the pane,
+// and the selection's grab handles over it; it turns the mouse and the keys into the designer's
+// edits:
+//   click                 selects the control under the pointer (Shift: adds or removes)
+//   drag on a control     moves the selection, snapped to the grid (one undo step)
+//   drag on a handle      resizes, snapped to the grid
+//   drag on empty ground  selects what the rectangle touches
+//   with a palette class  a click places one of its default size at the grid point, a drag
+//                         gives its rectangle; its container is the panel (or form) under it
+//   arrows                Ctrl: move by one pixel; Shift+Ctrl: resize by one pixel; without
+//                         Ctrl, by a grid step
+//   Delete, Esc, Tab      delete, select the parent, walk the controls
+//   Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Shift+Z   copy, paste, undo, redo
+// Each move and resize repaints only what changed.
+
+#include <mirage/core/WinControl.h>
+
+#include <functional>
+
+namespace MirageDesign {
+
+class TDesigner;
+class TPaletteBar;
+
+class TFormPane : public Rtl::TCustomControl {
+    RTL_DECLARE_CLASS(TFormPane)
+public:
+    explicit TFormPane(Rtl::TComponent* AOwner);
+    ~TFormPane() override;
+
+    // The designer whose form the pane shows, and the palette whose chosen class it places.
+    void Attach(TDesigner* Designer, TPaletteBar* Palette);
+
+    // Where the designed form's client point P is in the pane's client coordinates, and back.
+    Rtl::TPoint FormToPane(Rtl::TPoint P) const;
+    Rtl::TPoint PaneToForm(Rtl::TPoint P) const;
+    Rtl::TPoint ScrollPos() const;
+    void ScrollTo(int X, int Y);
+
+    void Paint() override;
+
+protected:
+    void MouseDown(Rtl::TMouseButton Button, Rtl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(Rtl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(Rtl::TMouseButton Button, Rtl::TShiftState Shift, int X, int Y) override;
+    void KeyDown(std::uint16_t& Key, Rtl::TShiftState Shift) override;
+
+private:
+    struct TImpl;
+    TImpl* FImpl;
+};
+
+} // namespace MirageDesign

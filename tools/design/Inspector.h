@@ -1,0 +1,64 @@
+#pragma once
+// TObjectInspector: the published properties of the designer's selection, in declaration order,
+// with their values as the form file writes them; sub-objects (Font, Constraints) expand into
+// rows of their own; a second tab lists the events and their handler names. With several
+// controls selected it lists the properties they share, and shows a value only where they agree.
+// A value is edited in place and goes through TDesigner::SetProperty; a value the property
+// refuses leaves the old one and shows the reader's message under the rows.
+
+#include <mirage/base/TypInfo.h>
+#include <mirage/core/WinControl.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MirageDesign {
+
+class TDesigner;
+
+struct TInspectorRow {
+    std::string Path;  // "Font.Height"
+    std::string Label; // "Height", indented by Depth
+    int Depth = 0;
+    const Rtl::TPropInfo* Prop = nullptr;
+    std::string Value; // as a form file writes it; empty where the objects differ
+    bool Mixed = false;
+    bool Expandable = false;
+    bool Expanded = false;
+};
+
+// The rows for Objects (the properties they all have, by name and kind), expanding the
+// sub-objects whose paths are in Expanded; Events gives the event rows instead.
+std::vector<TInspectorRow> InspectorRows(const std::vector<Rtl::TComponent*>& Objects,
+                                         const std::vector<std::string>& Expanded, bool Events);
+
+class TObjectInspector : public Rtl::TCustomControl {
+    RTL_DECLARE_CLASS(TObjectInspector)
+public:
+    explicit TObjectInspector(Rtl::TComponent* AOwner);
+    ~TObjectInspector() override;
+
+    void SetDesigner(TDesigner* Designer);
+    // Reads the rows again (the designer calls this after every change).
+    void Refresh();
+    bool EventsPage() const;
+    void SetEventsPage(bool Events);
+    const std::vector<TInspectorRow>& Rows() const;
+
+    // What "inspect PROPERTY VALUE" does: the row of Path (sub-objects expanded on the way) gets
+    // an edit box, Value is typed into it and Enter pressed. Raises what the designer raised
+    // (the message also stays on show); EPropertyError when no row has that path.
+    void EditRow(std::string_view Path, std::string_view Value);
+    // The message of the last refused value, until the next edit.
+    const std::string& Problem() const;
+
+    void Paint() override;
+
+private:
+    struct TImpl;
+    TImpl* FImpl;
+};
+
+} // namespace MirageDesign
