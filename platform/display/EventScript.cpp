@@ -10,6 +10,7 @@
 #include <mirage/graphics/Png.h>
 #include <mirage/graphics/Text.h>
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -95,8 +96,9 @@ std::string Place(const std::string& Name, int Line, int Column) {
 // about is a view into it, so that its column can be told.
 class TLineParser {
 public:
-    TLineParser(const std::string& Name, int Line, std::string_view Text)
-        : FName(Name), FLine(Line), FText(Text) {}
+    TLineParser(const std::string& Name, int Line, std::string_view Text,
+                const std::vector<std::string>& Extra)
+        : FName(Name), FLine(Line), FText(Text), FExtra(Extra) {}
 
     // The column (1-based, in characters) where At begins.
     int ColumnOf(std::string_view At) const {
@@ -203,6 +205,10 @@ public:
                 Fail(W[0], QuoteToken(W[0]) + " is not a number of milliseconds");
             E.Kind = TKind::Wait;
             E.Milliseconds = std::uint32_t(*V);
+        } else if (std::find(FExtra.begin(), FExtra.end(), Verb) != FExtra.end()) {
+            E.Kind = TKind::Verb;
+            E.Target = std::string(Verb);
+            E.Value = std::string(Trim(Rest));
         } else {
             Fail(Verb, "unknown event " + QuoteToken(Verb));
         }
@@ -268,6 +274,7 @@ private:
     const std::string& FName;
     int FLine;
     std::string_view FText;
+    const std::vector<std::string>& FExtra;
 };
 
 TComponent* FindByName(TComponent& Root, std::string_view Name) {
@@ -413,7 +420,15 @@ void BindTracer(TComponent& Root, TComponent& C, const std::shared_ptr<std::ostr
 
 } // namespace
 
-TEventScript ParseEventScript(std::string_view Text, const std::string& Name) {
+std::vector<std::string> TScriptHost::VerbNames() const {
+    std::vector<std::string> Names;
+    for (const TVerb& V : Verbs)
+        Names.push_back(V.Name);
+    return Names;
+}
+
+TEventScript ParseEventScript(std::string_view Text, const std::string& Name,
+                              const std::vector<std::string>& ExtraVerbs) {
     TEventScript Script;
     Script.Name = Name;
     int Line = 0;
@@ -425,7 +440,7 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name) {
         std::string_view L = Trim(Raw);
         if (L.empty() || L.front() == '#')
             continue;
-        Script.Events.push_back(TLineParser(Name, Line, Raw).Parse(L));
+        Script.Events.push_back(TLineParser(Name, Line, Raw, ExtraVerbs).Parse(L));
     }
     return Script;
 }
@@ -459,7 +474,11 @@ void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view 
     }
 }
 
-void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
+void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script,
+                    const TScriptHost* Host) {
+    auto At = [&](const TScriptEvent& E) {
+        return Host && Host->MapPoint ? Host->MapPoint(TPoint{E.X, E.Y}) : TPoint{E.X, E.Y};
+    };
     for (const TScriptEvent& E : Script.Events) {
         TCustomForm* Form = Backend.Form();
         if (!Form)
@@ -467,19 +486,19 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
         try {
             switch (E.Kind) {
             case TKind::Move:
-                Backend.Move(E.X, E.Y);
+                Backend.Move(At(E).X, At(E).Y);
                 break;
             case TKind::Down:
-                Backend.Press(E.Button, E.X, E.Y);
+                Backend.Press(E.Button, At(E).X, At(E).Y);
                 break;
             case TKind::Up:
-                Backend.Release(E.Button, E.X, E.Y);
+                Backend.Release(E.Button, At(E).X, At(E).Y);
                 break;
             case TKind::Click:
-                Backend.Click(E.X, E.Y);
+                Backend.Click(At(E).X, At(E).Y);
                 break;
             case TKind::DblClick:
-                Backend.DblClick(E.X, E.Y);
+                Backend.DblClick(At(E).X, At(E).Y);
                 break;
             case TKind::Key:
                 Backend.Stroke(E.VirtualKey, E.Char, E.Modifiers);
@@ -488,7 +507,7 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
                 Backend.Type(E.Value);
                 break;
             case TKind::Set:
-                SetPropertyValue(*Form, E.Target, E.Value);
+                SetPropertyValue(Host && Host->SetRoot ? *Host->SetRoot : *Form, E.Target, E.Value);
                 Backend.Router().Recheck();
                 break;
             case TKind::Resize:
@@ -504,6 +523,14 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script) {
                 break;
             case TKind::Wait:
                 Backend.Advance(E.Milliseconds);
+                break;
+            case TKind::Verb:
+                if (Host)
+                    for (const TScriptHost::TVerb& V : Host->Verbs)
+                        if (V.Name == E.Target) {
+                            V.Run(E);
+                            break;
+                        }
                 break;
             }
         } catch (const EParserError&) {

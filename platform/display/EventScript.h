@@ -35,8 +35,10 @@
 #include <mirage/base/Events.h>
 #include <mirage/base/FileIO.h>
 #include <mirage/core/Component.h>
+#include <mirage/graphics/Types.h>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -61,7 +63,8 @@ struct TScriptEvent {
         Resize,
         Paint,
         Png,
-        Wait
+        Wait,
+        Verb // one of a host's own verbs (TScriptHost)
     };
     TKind Kind = TKind::Paint;
     int Line = 0;
@@ -73,8 +76,8 @@ struct TScriptEvent {
     std::uint16_t VirtualKey = 0; // Key: the virtual key, or 0 for a character without one
     TShiftState Modifiers = 0;
     std::uint32_t Milliseconds = 0;
-    std::string Target; // Set: "Name.Property"; Png: the file
-    std::string Value;  // Set: the value as written; Type: the text
+    std::string Target; // Set: "Name.Property"; Png: the file; Verb: the verb
+    std::string Value;  // Set: the value as written; Type: the text; Verb: the rest of the line
 };
 
 struct TEventScript {
@@ -82,10 +85,31 @@ struct TEventScript {
     std::vector<TScriptEvent> Events;
 };
 
-TEventScript ParseEventScript(std::string_view Text, const std::string& Name);
+// ExtraVerbs are a host's own verbs (see TScriptHost), taken with the rest of their line.
+TEventScript ParseEventScript(std::string_view Text, const std::string& Name,
+                              const std::vector<std::string>& ExtraVerbs = {});
+
+// What a host that shows a form of its own around the scripted one (the design host) changes in
+// how a script plays.
+struct TScriptHost {
+    struct TVerb {
+        std::string Name;
+        // Runs the line; a runtime error it raises is reported at the line.
+        std::function<void(const TScriptEvent&)> Run;
+    };
+    std::vector<TVerb> Verbs;
+    // The window's client point of a pointer position of the script (move, down, up, click,
+    // dblclick); unmapped when empty.
+    std::function<TPoint(TPoint)> MapPoint;
+    // The root that set addresses (the backend's form when nullptr).
+    TComponent* SetRoot = nullptr;
+    // The names of Verbs, for ParseEventScript.
+    std::vector<std::string> VerbNames() const;
+};
 
 // Plays a parsed script on a backend, line by line.
-void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script);
+void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script,
+                    const TScriptHost* Host = nullptr);
 // Parses and plays a script on Form through a headless backend of its own: the form is painted
 // first (as a window shows it), then every event runs, then what is pending is painted. With
 // Trace, every event property of every component is traced into it while the script runs.

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Png.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Shape.h>
@@ -258,4 +259,28 @@ TEST_F(TScriptFixture, AScriptFileIsNamedByItsPath) {
     } catch (const EReadError& E) {
         EXPECT_EQ(std::string(E.what()), "/dev/zero: larger than the limit of 65536 bytes");
     }
+}
+
+// A host's own verbs take the rest of their line; its map moves the pointer; an error a verb
+// raises is placed at its line; a script that uses a verb no host gave fails to parse.
+TEST_F(TScriptFixture, AHostAddsVerbsAndMapsThePointer) {
+    std::vector<std::string> Said;
+    TScriptHost Host;
+    Host.Verbs.push_back({"say", [&](const TScriptEvent& E) { Said.push_back(E.Value); }});
+    Host.Verbs.push_back({"fail", [](const TScriptEvent&) { throw EConvertError("refused"); }});
+    Host.MapPoint = [](TPoint P) { return TPoint{P.X + 50, P.Y}; };
+    const std::string Text = "say  hello  world \nclick 10 5\nfail now\nsay never";
+    EXPECT_NE(ParseError(Text), "");
+    TEventScript Script = ParseEventScript(Text, "script.txt", Host.VerbNames());
+    TEventTracer Tracer(Form, Trace);
+    THeadlessBackend Backend(Form);
+    try {
+        RunEventScript(Backend, Script, &Host);
+        ADD_FAILURE() << "the failing verb went unreported";
+    } catch (const EParserError& E) {
+        EXPECT_STREQ(E.what(), "script.txt:3:1: refused");
+    }
+    EXPECT_EQ(Said, std::vector<std::string>{"hello  world"});
+    // The click at 10 5 reached the label at 50..100.
+    EXPECT_NE(Trace.str().find("Label1 OnClick"), std::string::npos) << Trace.str();
 }
