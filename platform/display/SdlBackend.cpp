@@ -248,12 +248,12 @@ int TSdlBackend::Run() {
         TShiftState Mods = ModifiersOf(SDL_GetModState());
         switch (E.type) {
         case SDL_QUIT:
-            I.Quit = true;
+            I.Quit = !OnCloseQuery || OnCloseQuery();
             break;
         case SDL_WINDOWEVENT:
             switch (E.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                I.Quit = true;
+                I.Quit = !OnCloseQuery || OnCloseQuery();
                 break;
             case SDL_WINDOWEVENT_LEAVE:
                 if (Router().ButtonsHeld() == 0)
@@ -291,8 +291,8 @@ int TSdlBackend::Run() {
                 Router().ButtonReleased(*B, E.button.x, E.button.y, E.button.timestamp, Mods);
             break;
         case SDL_KEYDOWN:
-            if (E.key.keysym.sym == SDLK_ESCAPE) {
-                I.Quit = true;
+            if (E.key.keysym.sym == SDLK_ESCAPE && EscapeCloses) {
+                I.Quit = !OnCloseQuery || OnCloseQuery();
                 break;
             }
             Router().KeyDown(VirtualKeyOf(E.key.keysym.sym), Mods);
@@ -376,6 +376,32 @@ int TSdlBackend::Run() {
         }
     }
     return 0;
+}
+
+int TSdlBackend::Ask(const std::string& Title, const std::string& Text,
+                     const std::vector<std::string>& Buttons) {
+    std::vector<SDL_MessageBoxButtonData> Data;
+    for (std::size_t I = 0; I < Buttons.size(); ++I) {
+        SDL_MessageBoxButtonData B{};
+        B.buttonid = int(I);
+        B.text = Buttons[I].c_str();
+        if (I == 0)
+            B.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (I + 1 == Buttons.size())
+            B.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        Data.push_back(B);
+    }
+    SDL_MessageBoxData Box{};
+    Box.flags = SDL_MESSAGEBOX_WARNING;
+    Box.window = FImpl->Window;
+    Box.title = Title.c_str();
+    Box.message = Text.c_str();
+    Box.numbuttons = int(Data.size());
+    Box.buttons = Data.data();
+    int Chosen = -1;
+    if (SDL_ShowMessageBox(&Box, &Chosen) != 0)
+        return -1;
+    return Chosen;
 }
 
 int TSdlBackend::DisplayPixelsPerInch() {

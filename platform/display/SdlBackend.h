@@ -12,7 +12,10 @@
 
 #include <mirage/display/Backend.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Rtl {
 
@@ -36,6 +39,16 @@ public:
 
     // Called once, after the first frame has been shown.
     std::function<void()> OnShown;
+    // Asked when the user closes the window (or presses Escape, while EscapeCloses): true lets
+    // it close. Without one, it closes.
+    std::function<bool()> OnCloseQuery;
+    // Whether Escape closes the window (a host whose own keys include Escape turns it off).
+    bool EscapeCloses = true;
+    // Shows a message box over the window with Buttons (the first one is Enter's, the last
+    // Escape's) and waits; returns the index of the button chosen, or -1 when there was none
+    // (the box could not be shown, or it was closed).
+    int Ask(const std::string& Title, const std::string& Text,
+            const std::vector<std::string>& Buttons);
 
 protected:
     void Present(const TRect& R) override;

@@ -5,6 +5,7 @@
 // and file, with " *" while there are unsaved changes. Ctrl+S saves.
 
 #include <mirage/core/Forms.h>
+#include <mirage/stdctrls/Panel.h>
 
 #include <functional>
 #include <memory>
@@ -35,8 +36,14 @@ public:
     Rtl::TPoint FormToWindow(Rtl::TPoint P) const;
     // The window's caption: "Form1 - app.dfm", with " *" while modified.
     std::string Title() const;
-    // Asked when the window is closed with unsaved changes; true lets it close. Without one,
-    // closing is refused while there are unsaved changes.
+    // Ctrl+S: saves the designed form; the status line says where, or why not.
+    bool Save();
+    // A line at the bottom of the window (what was saved, what went wrong).
+    void ShowStatus(const std::string& Text);
+    // Lines under the palette's buttons (a package that failed to load).
+    void SetProblems(std::vector<std::string> Lines);
+    // Asked when the window is closed with unsaved changes; true lets it close (it may save
+    // first). Without one, closing is refused while there are unsaved changes.
     std::function<bool()> ConfirmClose;
     bool CanClose();
 
@@ -46,6 +53,7 @@ private:
     TPaletteBar* FPalette = nullptr;
     TFormPane* FPane = nullptr;
     TObjectInspector* FInspector = nullptr;
+    Rtl::TPanel* FStatus = nullptr;
 };
 
 } // namespace MirageDesign

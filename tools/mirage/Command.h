@@ -67,6 +67,7 @@ int RunRender(const std::vector<std::string>& Args);
 int RunConvert(const std::vector<std::string>& Args);
 int RunShow(const std::vector<std::string>& Args);
 int RunPalette(const std::vector<std::string>& Args);
+int RunDesign(const std::vector<std::string>& Args);
 
 // The controls come from the package Mirage, which the host loads as the design environment
 // does (load, initialise, Register) the first time a command needs them: from the path that

@@ -123,6 +123,23 @@ const std::vector<TCommand>& Commands() {
          "  --bitmaps DIR  write each class's palette bitmap as DIR/<CLASSNAME>.png\n"
          "  --unload       unload the package again and show the palette after it\n",
          RunPalette},
+        {"design", "the design host: place controls on a form, edit them, save the form",
+         "usage: mirage design FORM [--new] [--package PATH] [--dpi N]\n"
+         "       mirage design FORM [--new] --events SCRIPT [--save OUT] [-o OUT.png]\n"
+         "  Opens FORM (text or binary) in the design host: the palette across the top (the\n"
+         "  runtime's Standard page and the package's pages), the form on a grid in the middle,\n"
+         "  the object inspector on the right. Ctrl+S saves FORM in its own encoding.\n"
+         "  --new            start an empty form that Ctrl+S writes to FORM (not over a file)\n"
+         "  --events SCRIPT  play a script on the headless host instead of opening a window:\n"
+         "                   the lines of render's scripts (pointer positions in the designed\n"
+         "                   form's client pixels), and\n"
+         "                     palette CLASS            click that class's palette button\n"
+         "                     inspect PROPERTY VALUE   type VALUE into the inspector's row\n"
+         "                                              of PROPERTY (Font.Height) and Enter\n"
+         "  --save OUT       write the designed form to OUT when the script ends\n"
+         "  -o OUT.png       write a picture of the whole host window at the end\n"
+         "  --dpi N          the screen's density in pixels per inch (24..480)\n",
+         RunDesign},
     };
     return List;
 }

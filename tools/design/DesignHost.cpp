@@ -1,0 +1,136 @@
+#include "DesignHost.h"
+
+#include "Designer.h"
+#include "FormPane.h"
+#include "Inspector.h"
+#include "PaletteBar.h"
+
+#include <mirage/base/Keys.h>
+#include <mirage/stdctrls/Panel.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace MirageDesign {
+
+using namespace Rtl;
+
+namespace {
+
+constexpr int PaletteHeight = 64;
+constexpr int InspectorWidth = 260;
+constexpr int StatusHeight = 20;
+// Room around the designed form in the pane when the window is made to fit it.
+constexpr int PaneMargin = 2 * GridStep + 16;
+
+} // namespace
+
+TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
+    : FDesigner(std::move(Designer)), FWindow(std::make_unique<TForm>(nullptr)) {
+    TCustomForm& Designed = FDesigner->Form();
+    FWindow->SetName("DesignHost");
+    // Large enough for the designed form beside the inspector, within a usual screen.
+    const int Width = std::clamp(Designed.Width() + PaneMargin + InspectorWidth, 800, 1600);
+    const int Height =
+        std::clamp(Designed.Height() + PaneMargin + PaletteHeight + StatusHeight, 560, 1000);
+    FWindow->SetBounds(40, 40, Width, Height);
+
+    FPalette = new TPaletteBar(FWindow.get());
+    FPalette->SetName("Palette");
+    FPalette->SetAlign(TAlign::alTop);
+    FPalette->SetHeight(PaletteHeight);
+    FPalette->SetParent(FWindow.get());
+
+    FStatus = new TPanel(FWindow.get());
+    FStatus->SetName("Status");
+    FStatus->SetAlign(TAlign::alBottom);
+    FStatus->SetHeight(StatusHeight);
+    FStatus->SetBevelOuter(TPanelBevel::bvLowered);
+    FStatus->SetAlignment(TAlignment::taLeftJustify);
+    FStatus->SetCaption("");
+    FStatus->SetParent(FWindow.get());
+
+    FInspector = new TObjectInspector(FWindow.get());
+    FInspector->SetName("Inspector");
+    FInspector->SetAlign(TAlign::alRight);
+    FInspector->SetWidth(InspectorWidth);
+    FInspector->SetParent(FWindow.get());
+
+    FPane = new TFormPane(FWindow.get());
+    FPane->SetName("Pane");
+    FPane->SetAlign(TAlign::alClient);
+    FPane->SetParent(FWindow.get());
+
+    FDesigner->OnChange = [this] {
+        FInspector->Refresh();
+        FWindow->SetCaption(Title());
+    };
+    FDesigner->OnSelectionChange = [this] { FInspector->Refresh(); };
+    FInspector->SetDesigner(FDesigner.get());
+    FPane->Attach(FDesigner.get(), FPalette);
+    FPalette->Rebuild();
+
+    // The host's own keys come before those of the control with the focus.
+    FWindow->SetKeyPreview(true);
+    FWindow->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) {
+        if (Key == 'S' && (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift))) {
+            Key = 0;
+            Save();
+        }
+    };
+    FWindow->SetCaption(Title());
+    FPane->SetFocus();
+}
+
+TDesignHost::~TDesignHost() {
+    // The views let go of the designer before it goes.
+    if (FDesigner) {
+        FDesigner->OnChange = nullptr;
+        FDesigner->OnSelectionChange = nullptr;
+    }
+    FInspector->SetDesigner(nullptr);
+    FPane->Attach(nullptr, nullptr);
+    FWindow.reset();
+}
+
+TPoint TDesignHost::FormToWindow(TPoint P) const {
+    const TPoint InPane = FPane->FormToPane(P);
+    return {InPane.X + FPane->Left(), InPane.Y + FPane->Top()};
+}
+
+std::string TDesignHost::Title() const {
+    const std::string File = std::filesystem::path(FDesigner->FileName()).filename().string();
+    std::string T =
+        FDesigner->Form().Name().empty() ? File : FDesigner->Form().Name() + " - " + File;
+    if (FDesigner->Modified())
+        T += " *";
+    return T;
+}
+
+void TDesignHost::SetProblems(std::vector<std::string> Lines) {
+    FPalette->SetProblems(std::move(Lines));
+}
+
+void TDesignHost::ShowStatus(const std::string& Text) {
+    FStatus->SetCaption(" " + Text);
+}
+
+bool TDesignHost::Save() {
+    try {
+        FDesigner->Save();
+        ShowStatus("saved " + FDesigner->FileName());
+        FWindow->SetCaption(Title());
+        return true;
+    } catch (const Exception& E) {
+        ShowStatus(E.what());
+        return false;
+    }
+}
+
+bool TDesignHost::CanClose() {
+    if (!FDesigner->Modified())
+        return true;
+    return ConfirmClose && ConfirmClose();
+}
+
+} // namespace MirageDesign
