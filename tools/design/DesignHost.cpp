@@ -76,6 +76,10 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
         if (Key == 'S' && (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift))) {
             Key = 0;
             Save();
+        } else if (Key == 'Q' && (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift))) {
+            Key = 0;
+            if (OnQuit && CanClose())
+                OnQuit();
         }
     };
     FWindow->SetCaption(Title());

@@ -46,6 +46,8 @@ public:
     // first). Without one, closing is refused while there are unsaved changes.
     std::function<bool()> ConfirmClose;
     bool CanClose();
+    // Ctrl+Q: closes the window through this, once CanClose agrees (the backend's Quit).
+    std::function<void()> OnQuit;
 
 private:
     std::unique_ptr<TDesigner> FDesigner;

@@ -98,6 +98,7 @@ int RunWindow(TDesignHost& Host) {
         return Chosen == 1;
     };
     Window.OnCloseQuery = [&] { return Host.CanClose(); };
+    Host.OnQuit = [&] { Window.Quit(); };
     Window.OnShown = [&] {
         std::cerr << "mirage design: " << Host.Window().ClientWidth() << "x"
                   << Host.Window().ClientHeight() << " window at " << Host.Window().Left() << ","
