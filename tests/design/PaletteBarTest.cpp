@@ -130,6 +130,9 @@ TEST_F(PaletteBarFixture, RebuildKeepsThePageAndDropsAChoiceThatWentAway) {
     EXPECT_EQ(Bar->PageCount(), 2);
     EXPECT_EQ(Bar->PageName(1), "Transparent");
     EXPECT_EQ(Bar->ActivePage(), 0);
+    Bar->SetActivePage(1); // with nothing chosen, the page is found again by its name
+    Bar->Rebuild();
+    EXPECT_EQ(Bar->ActivePage(), 1);
 }
 
 TEST_F(PaletteBarFixture, ClicksOnTabsAndButtonsThroughTheRouter) {
