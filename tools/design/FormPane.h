@@ -18,6 +18,7 @@
 #include <mirage/core/WinControl.h>
 
 #include <functional>
+#include <string>
 
 namespace MirageDesign {
 
@@ -30,8 +31,24 @@ public:
     explicit TFormPane(Rtl::TComponent* AOwner);
     ~TFormPane() override;
 
-    // The designer whose form the pane shows, and the palette whose chosen class it places.
+    // The designer whose form the pane shows, and the palette whose chosen class it places
+    // (either may be nullptr; Attach(nullptr, nullptr) lets go). The pane hooks the form's
+    // OnPainted and the designer's OnChange and OnSelectionChange, each calling the one set
+    // before it, and gives them back when it lets go; the designer must outlive the pane or
+    // be let go first.
     void Attach(TDesigner* Designer, TPaletteBar* Palette);
+
+    // The class a click places: the one set here, else the palette's chosen one (nullptr:
+    // clicks select). After a control is placed both are reset, unless Shift was held.
+    void SetPlacing(const Rtl::TClassInfo* Class);
+    const Rtl::TClassInfo* Placing() const;
+
+    // Paints what the designed form owes and invalidates that part of the pane, and the grab
+    // handles that moved; the hooks call it after every change of the designer.
+    void Sync();
+    // Called with the message of an edit that raised (a paste the reader refuses); without
+    // one, the error goes on to the caller of the mouse or key event.
+    std::function<void(const std::string&)> OnProblem;
 
     // Where the designed form's client point P is in the pane's client coordinates, and back.
     Rtl::TPoint FormToPane(Rtl::TPoint P) const;
@@ -40,6 +57,8 @@ public:
     void ScrollTo(int X, int Y);
 
     void Paint() override;
+    // Tab, the arrows and Esc are the pane's own while it has the focus.
+    bool WantsKey(std::uint16_t Key) const override;
 
 protected:
     void MouseDown(Rtl::TMouseButton Button, Rtl::TShiftState Shift, int X, int Y) override;
