@@ -301,6 +301,15 @@ void TCustomForm::Paint() {
     C.Brush().SetStyle(TBrushStyle::bsSolid);
     C.Brush().SetColor(Color());
     C.FillRect(ClientRect());
+    if (!HasState(csDesigning))
+        return;
+    // The designer's grid: a dot at every multiple of its step, within what is painted.
+    constexpr int Step = 8;
+    const TRect Clip = IntersectRect(C.ClipRect(), ClientRect());
+    auto FirstAtOrAfter = [](int V) { return V <= 0 ? 0 : (V + Step - 1) / Step * Step; };
+    for (int Y = FirstAtOrAfter(Clip.Top); Y < Clip.Bottom; Y += Step)
+        for (int X = FirstAtOrAfter(Clip.Left); X < Clip.Right; X += Step)
+            C.SetPixel(X, Y, clBlack);
 }
 
 void TCustomForm::PaintRect(const TRect& R) {

@@ -73,6 +73,8 @@ public:
     void Loaded() override;
     void Invalidate() override;
     void Repaint() override;
+    // The background in the form's colour; in csDesigning with a dot at every multiple of 8
+    // pixels (the designer's grid) under the controls.
     void Paint() override;
 
     // Called after each paint (a window backend presents the surface).

@@ -38,6 +38,13 @@ struct TPalettePage {
 // that is already on the palette keeps its place.
 void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes);
 
+// The runtime's own page, "Standard": TLabel, TPanel, TShape, TImage and TSpeedButton, in that
+// order, registered as a package registers its controls; their palette bitmaps are resources of
+// the runtime's module, named after the classes. Nothing calls it by itself, so a program that
+// never shows a palette does not pay for one: a design host calls it before it loads its
+// packages, and Standard is then the first page. Calling it again changes nothing.
+void RegisterStandardComponents();
+
 // Takes the classes off the palette (dropping pages left empty), and out of the class registry
 // where the palette had registered them.
 void UnregisterComponents(const std::vector<const TClassInfo*>& Classes);

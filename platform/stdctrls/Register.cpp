@@ -1,7 +1,9 @@
-// The runtime's own classes are known to form files from the moment the library is loaded.
+// The runtime's own classes are known to form files from the moment the library is loaded; its
+// palette page waits until a design host asks for it.
 
 #include <mirage/core/Forms.h>
 #include <mirage/core/Timer.h>
+#include <mirage/packages/Palette.h>
 #include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/stdctrls/Label.h>
@@ -26,4 +28,10 @@ struct TStdClasses {
 } StdClasses;
 
 } // namespace
+
+void RegisterStandardComponents() {
+    RegisterComponents("Standard", {&TLabel::StaticClassInfo(), &TPanel::StaticClassInfo(),
+                                    &TShape::StaticClassInfo(), &TImage::StaticClassInfo(),
+                                    &TSpeedButton::StaticClassInfo()});
+}
 } // namespace Rtl

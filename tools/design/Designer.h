@@ -130,9 +130,15 @@ private:
         std::vector<std::string> Selected;
     };
     TSnapshot Take() const;
+    // Reads S into the form object (its components are destroyed first, its own properties
+    // start from a new form's), selects by the names it keeps.
     void Restore(const TSnapshot& S);
-    // Records the form as it is before a change.
-    void Checkpoint();
+    // Runs Change as one undo step, or as part of the gesture under way.
+    void Edit(const std::function<void()>& Change);
+    // Makes Before (the form before a change) the last undo step; the redo steps go.
+    void Commit(TSnapshot Before);
+    // The first name of ClassName's kind that neither the form nor Taken has.
+    std::string FreeName(std::string_view ClassName, const std::vector<std::string>& Taken) const;
     void Changed();
     void SelectionChanged();
 
@@ -142,7 +148,9 @@ private:
     std::vector<Rtl::TControl*> FSelection;
     std::vector<TSnapshot> FUndo;
     std::vector<TSnapshot> FRedo;
-    std::string FSavedText;
+    // The number of undo steps behind the state last saved (or opened); -1 when that state is
+    // reached by no undo or redo.
+    int FClean = 0;
     int FGesture = 0;
     bool FGestureChanged = false;
     TSnapshot FGestureStart;

@@ -1,5 +1,6 @@
 // The host as a design environment: it finds the three controls by loading the package Mirage
-// (load, initialise, Register), and mirage palette shows what the package put on the palette.
+// (load, initialise, Register), and mirage palette shows what the package put on the palette,
+// after the runtime's own page.
 //
 // mirage palette [--package PATH] [--bitmaps DIR] [--unload]
 
@@ -135,6 +136,7 @@ int RunPalette(const std::vector<std::string>& Raw) {
     TArgs Args(Raw, {"--bitmaps"}, {"--unload"});
     if (!Args.Positional().empty())
         throw TUsageError("unexpected argument " + Args.Positional()[0]);
+    RegisterStandardComponents();
     const TModule& M = LoadControlsPackage();
     PrintPackage(M);
     std::cout << "palette:\n";

@@ -36,7 +36,8 @@ std::array<TRgb, 256> ColorTable() {
 }
 
 // Colour indices.
-constexpr std::uint8_t Black = 0, Green = 2, Navy = 4, Silver = 7, Gray = 8, White = 15;
+constexpr std::uint8_t Black = 0, Green = 2, Navy = 4, Silver = 7, Gray = 8, Red = 9, Yellow = 11,
+                       White = 15;
 constexpr std::uint8_t Cube(int R, int G, int B) {
     return std::uint8_t(16 + 36 * R + 6 * G + B);
 }
@@ -84,6 +85,23 @@ public:
         Fill(L, T, L + 1, B, Light);
         Fill(L, B - 1, R, B, Dark);
         Fill(R - 1, T, R, B, Dark);
+    }
+    // A disc of radius R around (Cx, Cy), filled with Inside and ringed with Ring.
+    void Disc(int Cx, int Cy, int R, std::uint8_t Inside, std::uint8_t Ring) {
+        auto In = [&](int X, int Y) {
+            return (X - Cx) * (X - Cx) + (Y - Cy) * (Y - Cy) <= R * R + R;
+        };
+        for (int Y = Cy - R; Y <= Cy + R; ++Y)
+            for (int X = Cx - R; X <= Cx + R; ++X)
+                if (In(X, Y))
+                    Set(X, Y,
+                        In(X - 1, Y) && In(X + 1, Y) && In(X, Y - 1) && In(X, Y + 1) ? Inside
+                                                                                     : Ring);
+    }
+    // A filled rectangle with a one-pixel frame.
+    void Box(int L, int T, int R, int B, std::uint8_t Inside, std::uint8_t Frame) {
+        Fill(L, T, R, B, Frame);
+        Fill(L + 1, T + 1, R - 1, B - 1, Inside);
     }
     // Replaces colours in a rectangle, as an overlay tints what lies beneath it.
     template <class Map> void Tint(int L, int T, int R, int B, Map M) {
@@ -174,6 +192,67 @@ TPicture DrawSpeedButton(int W, int H) {
     return P;
 }
 
+// The runtime's own controls. Each keeps the bottom-left pixel in the background colour, which
+// the palette takes as transparent.
+
+// The label: a large "A".
+TPicture DrawCaption(int W, int H) {
+    TPicture P(W, H, Silver);
+    const int Cx = W / 2, Top = H / 6, Foot = H - H / 5, Half = W / 4;
+    P.Line(Cx - 1, Top, Cx - Half, Foot, Black, 2);
+    P.Line(Cx, Top, Cx + Half - 1, Foot, Black, 2);
+    const int Bar = Top + (Foot - Top) * 3 / 5;
+    P.Fill(Cx - Half / 2, Bar, Cx + Half / 2 + 1, Bar + 2, Black);
+    return P;
+}
+
+// The panel: a raised rectangle with a double bevel.
+TPicture DrawPanel(int W, int H) {
+    TPicture P(W, H, Silver);
+    const int L = 2, T = H / 5, R = W - 2, B = H - H / 5;
+    P.Raised(L, T, R, B, White, Black);
+    P.Raised(L + 1, T + 1, R - 1, B - 1, Grey(20), Gray);
+    return P;
+}
+
+// The shape: a square with a circle over its top right corner.
+TPicture DrawShape(int W, int H) {
+    TPicture P(W, H, Silver);
+    P.Box(2, H * 3 / 8, W * 5 / 8, H - 3, Cube(5, 4, 0), Black);
+    const int R = W / 4;
+    P.Disc(W - 3 - R, 3 + R, R, Cube(0, 3, 5), Black);
+    return P;
+}
+
+// The image: a framed landscape, a sun over green hills under a blue sky.
+TPicture DrawImage(int W, int H) {
+    TPicture P(W, H, Silver);
+    const int L = 2, T = 3, R = W - 2, B = H - 4;
+    P.Box(L, T, R, B, Cube(3, 4, 5), Black);
+    P.Disc(R - 6, T + 5, 2, Yellow, Yellow);
+    for (int X = L + 1; X < R - 1; ++X) {
+        // Two hills: the heights of two tents, the higher one wins.
+        const int A = (B - T) / 2 - std::abs(X - (L + (R - L) / 3)) * 2 / 3;
+        const int C = (B - T) / 3 - std::abs(X - (R - (R - L) / 4)) / 2;
+        const int Height = std::max({A, C, 2});
+        P.Fill(X, B - 1 - Height, X + 1, B - 1, A >= C ? Cube(0, 3, 0) : Cube(1, 4, 1));
+    }
+    return P;
+}
+
+// The speed button: a raised button with a small yellow folder for its glyph.
+TPicture DrawGlyphButton(int W, int H) {
+    TPicture P(W, H, Silver);
+    const int L = 1, T = 1, R = W - 1, B = H - 1;
+    P.Raised(L, T, R, B, White, Black);
+    P.Raised(L + 1, T + 1, R - 1, B - 1, Grey(20), Gray);
+    const int Gl = W / 2 - 6, Gt = H / 2 - 4;
+    P.Box(Gl, Gt, Gl + 5, Gt + 3, Yellow, Black);       // the tab
+    P.Box(Gl, Gt + 2, Gl + 12, Gt + 10, Yellow, Black); // the folder
+    P.Fill(Gl + 1, Gt + 2, Gl + 4, Gt + 3, Yellow);     // the tab opens into it
+    return P;
+}
+
 TPicture DrawPlain(int W, int H) {
     TPicture P(W, H, Silver);
     P.Raised(0, 0, W, H, White, Gray);
@@ -183,7 +262,9 @@ TPicture DrawPlain(int W, int H) {
 } // namespace
 
 const std::vector<std::string>& PictureKinds() {
-    static const std::vector<std::string> Kinds = {"label", "button", "speedbutton", "plain"};
+    static const std::vector<std::string> Kinds = {"label",   "button",      "speedbutton",
+                                                   "caption", "panel",       "shape",
+                                                   "image",   "glyphbutton", "plain"};
     return Kinds;
 }
 
@@ -193,6 +274,11 @@ TBytes DrawPicture(const std::string& Kind, int Width, int Height) {
     TPicture P = Kind == "label"         ? DrawLabel(Width, Height)
                  : Kind == "button"      ? DrawButton(Width, Height)
                  : Kind == "speedbutton" ? DrawSpeedButton(Width, Height)
+                 : Kind == "caption"     ? DrawCaption(Width, Height)
+                 : Kind == "panel"       ? DrawPanel(Width, Height)
+                 : Kind == "shape"       ? DrawShape(Width, Height)
+                 : Kind == "image"       ? DrawImage(Width, Height)
+                 : Kind == "glyphbutton" ? DrawGlyphButton(Width, Height)
                  : Kind == "plain"       ? DrawPlain(Width, Height)
                                          : throw std::runtime_error("no picture named " + Kind);
     const std::uint32_t Stride = (std::uint32_t(Width) + 3) & ~3u;

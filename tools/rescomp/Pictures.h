@@ -9,7 +9,8 @@
 
 namespace Rescomp {
 
-// The pictures the builder can draw: "label", "button", "speedbutton", "plain".
+// The pictures the builder can draw: the package's "label", "button" and "speedbutton", the
+// runtime's "caption", "panel", "shape", "image" and "glyphbutton", and "plain".
 const std::vector<std::string>& PictureKinds();
 TBytes DrawPicture(const std::string& Kind, int Width, int Height);
 

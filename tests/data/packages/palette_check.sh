@@ -21,16 +21,24 @@ check() { # NAME CONDITION...
 "$MIRAGE" palette --bitmaps "$OUT/bitmaps" --unload >"$OUT/palette.txt" 2>&1
 check "palette exits 0" [ $? -eq 0 ]
 expect_line() { grep -qxF -- "$1" "$OUT/palette.txt"; }
-check "page line" expect_line "Transparent: TMirageLabel TMirageButton TMiraSpeedBtn"
+# The runtime's own page first, then the package's; the runtime's stays when the package goes.
+pages() { sed -n "$1" "$OUT/palette.txt" | grep -v '^wrote '; }
+check "page lines" [ "$(pages '/^palette:$/,/^palette after/p')" = "palette:
+Standard: TLabel TPanel TShape TImage TSpeedButton
+Transparent: TMirageLabel TMirageButton TMiraSpeedBtn
+palette after unloading Mirage:" ]
 check "description" expect_line "description: Transparent Controls"
 check "version, fixed block" expect_line "version (fixed block): file 1.1.0.1, product 1.1.0.1"
 check "version, string table" expect_line \
   "version (string table 041904E3): file 1.1.0.1, product 1.0.0.0"
 check "requires" expect_line "requires: mirrtl"
-check "unloaded" expect_line "(the palette is empty)"
+check "unloaded: the runtime's page stays" [ "$(pages '/^palette after/,$p')" = \
+  "palette after unloading Mirage:
+Standard: TLabel TPanel TShape TImage TSpeedButton" ]
 # Each bitmap as a PNG of its size: width and height are the IHDR's first two words.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
-for pair in TMIRAGELABEL:32x32 TMIRAGEBUTTON:24x24 TMIRASPEEDBTN:24x24; do
+for pair in TMIRAGELABEL:32x32 TMIRAGEBUTTON:24x24 TMIRASPEEDBTN:24x24 TLABEL:24x24 TPANEL:24x24 \
+  TSHAPE:24x24 TIMAGE:24x24 TSPEEDBUTTON:24x24; do
   file="$OUT/bitmaps/${pair%%:*}.png"
   check "$file" [ -f "$file" ]
   [ -f "$file" ] && check "$file is ${pair##*:}" [ "$(png_size "$file")" = "${pair##*:}" ]

@@ -1,0 +1,416 @@
+#include <design/Designer.h>
+
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Clipboard.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/streaming/Streaming.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace Rtl;
+using namespace MiraCtrl;
+using namespace MirageDesign;
+
+namespace {
+
+const TClassInfo& ButtonClass() {
+    return TMirageButton::StaticClassInfo();
+}
+const TClassInfo& PanelClass() {
+    return TPanel::StaticClassInfo();
+}
+
+class DesignerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterClasses();
+        D = TDesigner::New(MirageTest::OutputPath("designer-new.dfm"));
+        D->OnChange = [this] { ++Changes; };
+        D->OnSelectionChange = [this] { ++SelectionChanges; };
+    }
+
+    TControl& PlaceButton(int X, int Y) {
+        return D->Place(ButtonClass(), D->Form(), Rect(X, Y, X, Y));
+    }
+    TControl* Find(const char* Name) {
+        return dynamic_cast<TControl*>(D->Form().FindComponent(Name));
+    }
+    std::string Text() { return WriteFormText(D->Form()); }
+
+    TMemoryClipboard Board;
+    TClipboardInUse UseBoard{&Board};
+    std::unique_ptr<TDesigner> D;
+    int Changes = 0;
+    int SelectionChanges = 0;
+};
+
+TEST_F(DesignerTest, PlacesNamedCaptionedSnappedControlsOfTheirDefaultSize) {
+    TControl& A = PlaceButton(13, 21);
+    EXPECT_EQ(A.Name(), "MirageButton1");
+    EXPECT_EQ(A.Caption(), "MirageButton1");
+    EXPECT_EQ(A.BoundsRect(), Bounds(16, 24, 25, 25)) << "the grid point, the size of a new one";
+    EXPECT_TRUE(A.HasState(csDesigning));
+    EXPECT_EQ(A.Parent(), &D->Form());
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&A});
+    EXPECT_EQ(PlaceButton(0, 0).Name(), "MirageButton2");
+
+    // A drag gives the rectangle, snapped.
+    TControl& Dragged = D->Place(ButtonClass(), D->Form(), Rect(3, 5, 50, 44));
+    EXPECT_EQ(Dragged.BoundsRect(), Rect(0, 8, 48, 48));
+
+    // The first free number, after one in the middle went.
+    D->Select(Find("MirageButton2"));
+    D->DeleteSelection();
+    EXPECT_EQ(PlaceButton(100, 100).Name(), "MirageButton2");
+    EXPECT_EQ(D->UniqueName(PanelClass()), "Panel1");
+}
+
+TEST_F(DesignerTest, PlacesIntoThePanelUnderTheClick) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(40, 40, 240, 140));
+    ASSERT_EQ(P.Name(), "Panel1");
+    EXPECT_EQ(P.Caption(), "Panel1");
+    EXPECT_EQ(&D->ContainerAt({50, 50}), &P);
+    EXPECT_EQ(&D->ContainerAt({20, 20}), &D->Form());
+    TControl& B = D->Place(ButtonClass(), D->ContainerAt({50, 50}), Rect(9, 9, 9, 9));
+    EXPECT_EQ(B.Parent(), &P);
+    EXPECT_EQ(B.BoundsRect(), Bounds(8, 8, 25, 25)) << "in the panel's coordinates";
+    // The button is no container: a click on it places into the panel under it.
+    EXPECT_EQ(&D->ContainerAt({55, 55}), &P);
+    EXPECT_NE(Text().find("    object MirageButton1: TMirageButton"), std::string::npos) << Text();
+}
+
+TEST_F(DesignerTest, SelectionRules) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+    TControl& A = D->Place(ButtonClass(), static_cast<TWinControl&>(P), Rect(8, 8, 8, 8));
+    TControl& B = PlaceButton(8, 160);
+    TControl& C = PlaceButton(80, 160);
+
+    D->Select(&A);
+    D->ToggleSelected(B);
+    EXPECT_EQ(D->Selection(), (std::vector<TControl*>{&A, &B}));
+    D->ToggleSelected(A);
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&B});
+    EXPECT_EQ(D->Inspected(), std::vector<TComponent*>{&B});
+
+    // What the rectangle touches, on that parent only.
+    D->SelectRect(D->Form(), Rect(30, 150, 81, 170));
+    EXPECT_EQ(D->Selection(), (std::vector<TControl*>{&B, &C}));
+    D->SelectRect(D->Form(), Rect(300, 250, 310, 260));
+    EXPECT_TRUE(D->Selection().empty());
+    EXPECT_EQ(D->Inspected(), std::vector<TComponent*>{&D->Form()});
+
+    D->Select(&A);
+    D->SelectParent();
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&P});
+    D->SelectParent();
+    EXPECT_TRUE(D->Selection().empty());
+
+    // Tab walks in creation order and wraps; Shift+Tab backwards.
+    D->SelectNext(true);
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&P});
+    D->Select(&C);
+    D->SelectNext(true);
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&P});
+    D->SelectNext(false);
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&C});
+    D->SelectNext(false);
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{&B});
+
+    const int Before = SelectionChanges;
+    D->Select(&B);
+    EXPECT_EQ(SelectionChanges, Before) << "selecting what is selected is no change";
+}
+
+TEST_F(DesignerTest, MovesAndResizesTheSelectionAsOneStepEach) {
+    TControl& A = PlaceButton(8, 8);
+    TControl& B = PlaceButton(48, 8);
+    D->Select(&A);
+    D->ToggleSelected(B);
+    D->MoveSelection(1, 8);
+    EXPECT_EQ(A.BoundsRect(), Bounds(9, 16, 25, 25));
+    EXPECT_EQ(B.BoundsRect(), Bounds(49, 16, 25, 25));
+    D->ResizeSelection(-1, 8);
+    EXPECT_EQ(A.BoundsRect(), Bounds(9, 16, 24, 33));
+    EXPECT_EQ(B.BoundsRect(), Bounds(49, 16, 24, 33));
+    D->Undo();
+    TControl* A1 = Find("MirageButton1");
+    ASSERT_NE(A1, nullptr);
+    EXPECT_EQ(A1->BoundsRect(), Bounds(9, 16, 25, 25));
+    EXPECT_EQ(D->Selection().size(), 2u) << "the selection is kept by name";
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton2")->BoundsRect(), Bounds(48, 8, 25, 25));
+}
+
+TEST_F(DesignerTest, AGestureIsOneUndoStepAndOnlyWhenItChangedSomething) {
+    TControl& A = PlaceButton(8, 8);
+    const std::string Placed = Text();
+    D->BeginGesture();
+    D->EndGesture();
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton1"), nullptr) << "an empty gesture made no step of its own";
+    D->Redo();
+
+    TControl* B = Find("MirageButton1");
+    ASSERT_NE(B, nullptr);
+    EXPECT_NE(B, &A) << "redone: read again";
+    D->BeginGesture();
+    for (int X = 16; X <= 64; X += 8)
+        D->SetControlBounds(*B, Bounds(X, 8, 25, 25));
+    D->EndGesture();
+    EXPECT_EQ(B->Left(), 64);
+    EXPECT_TRUE(D->CanUndo());
+    D->Undo();
+    EXPECT_EQ(Text(), Placed) << "the whole drag came back at once";
+}
+
+TEST_F(DesignerTest, DeleteTakesTheChildrenAlongAndUndoBringsThemBack) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+    D->Place(ButtonClass(), static_cast<TWinControl&>(P), Rect(8, 8, 8, 8));
+    TControl& Other = PlaceButton(8, 160);
+    // A child selected with its parent is no trouble.
+    D->Select(&P);
+    D->ToggleSelected(*Find("MirageButton1"));
+    D->DeleteSelection();
+    EXPECT_EQ(Find("Panel1"), nullptr);
+    EXPECT_EQ(Find("MirageButton1"), nullptr);
+    EXPECT_EQ(D->Form().ComponentCount(), 1);
+    EXPECT_EQ(D->Form().Controls(0), &Other);
+    EXPECT_TRUE(D->Selection().empty());
+    D->Undo();
+    TControl* Child = Find("MirageButton1");
+    ASSERT_NE(Child, nullptr);
+    EXPECT_EQ(Child->Parent(), Find("Panel1"));
+    EXPECT_TRUE(Child->HasState(csDesigning));
+}
+
+TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
+    TControl& A = PlaceButton(8, 8);
+    A.SetHint("tip");
+    D->CopySelection();
+    const std::string Copied = Board.AsText();
+    EXPECT_EQ(Copied.rfind("object MirageButton1: TMirageButton\n", 0), 0u) << Copied;
+    EXPECT_EQ(Copied, D->SelectionText());
+
+    D->Paste();
+    TControl* Copy = Find("MirageButton2");
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Hint(), "tip");
+    EXPECT_EQ(Copy->Caption(), "MirageButton1") << "the text's caption, as pasted";
+    EXPECT_EQ(Copy->BoundsRect(), Bounds(16, 16, 25, 25)) << "a grid step off the original";
+    EXPECT_TRUE(Copy->HasState(csDesigning));
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{Copy});
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton2"), nullptr);
+}
+
+TEST_F(DesignerTest, PastesTextFromAFormFileIntoTheSelectedPanelRenamingWhatIsTaken) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+    PlaceButton(8, 160);
+    D->Select(&P);
+    D->PasteText(R"(object Panel1: TPanel
+  Left = 24
+  Top = 16
+  Width = 100
+  Height = 50
+  object MirageButton1: TMirageButton
+    Left = 4
+    Top = 4
+    Caption = 'Go'
+  end
+end
+object Extra: TMirageButton
+  Left = 120
+end
+)");
+    TControl* Inner = Find("Panel2");
+    TControl* Button = Find("MirageButton2");
+    TControl* Extra = Find("Extra");
+    ASSERT_NE(Inner, nullptr);
+    ASSERT_NE(Button, nullptr);
+    ASSERT_NE(Extra, nullptr);
+    EXPECT_EQ(Inner->Parent(), &P);
+    EXPECT_EQ(Extra->Parent(), &P);
+    EXPECT_EQ(Button->Parent(), Inner);
+    EXPECT_EQ(Button->Caption(), "Go");
+    EXPECT_EQ(Inner->BoundsRect(), Bounds(24, 16, 100, 50));
+    EXPECT_EQ(D->Selection(), (std::vector<TControl*>{Inner, Extra}));
+    EXPECT_TRUE(Button->HasState(csDesigning));
+}
+
+TEST_F(DesignerTest, RefusedPasteTextRaisesAndPastesNothing) {
+    PlaceButton(8, 8);
+    const std::string Before = Text();
+    const struct {
+        const char* Text;
+        const char* Says;
+    } Cases[] = {
+        {"object A: TMirageButton\n  Left = 1\nend\nobject B: TNoSuchClass\nend\n", "TNoSuchClass"},
+        {"object A: TMirageButton\n  MirageMode = Bogus\nend\n", "Bogus"},
+        {"object A: TMirageButton\n  Left = 'x'\nend\n", "clipboard:2:"},
+        {"object A: TMirageButton\n  Left = 1\n", "clipboard:"},
+    };
+    for (const auto& C : Cases) {
+        try {
+            D->PasteText(C.Text);
+            ADD_FAILURE() << C.Text << " was pasted";
+        } catch (const Exception& E) {
+            EXPECT_NE(std::string(E.what()).find(C.Says), std::string::npos) << E.what();
+        }
+        EXPECT_EQ(Text(), Before) << C.Text;
+        EXPECT_EQ(D->Form().ComponentCount(), 1);
+    }
+    D->Undo();
+    EXPECT_EQ(D->Form().ComponentCount(), 0) << "the refused pastes made no undo steps";
+}
+
+TEST_F(DesignerTest, SetPropertyGoesThroughTheSetterAndARefusalKeepsTheOldValue) {
+    auto& A = static_cast<TMirageButton&>(PlaceButton(8, 8));
+    D->SetProperty("MirageMode", "SrcInvert");
+    EXPECT_EQ(A.MirageMode(), TMirageCopyMode::SrcInvert);
+    D->SetProperty("Font.Height", "-20");
+    EXPECT_EQ(A.Font().Height(), -20);
+
+    EXPECT_THROW(D->SetProperty("MirageMode", "Bogus"), EConvertError);
+    EXPECT_EQ(A.MirageMode(), TMirageCopyMode::SrcInvert);
+
+    // With a panel selected too, the button was set before the panel refused: it gets its
+    // value back.
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 80, 100, 120));
+    D->Select(Find("MirageButton1"));
+    D->ToggleSelected(P);
+    EXPECT_THROW(D->SetProperty("MirageMode", "SrcAnd"), EConvertError);
+    auto* Again = static_cast<TMirageButton*>(Find("MirageButton1"));
+    EXPECT_EQ(Again->MirageMode(), TMirageCopyMode::SrcInvert);
+    D->Undo();
+    EXPECT_EQ(Find("Panel1"), nullptr) << "the refusal made no undo step";
+
+    // The form itself when nothing is selected.
+    D->Select(nullptr);
+    D->SetProperty("Caption", "'Hello'");
+    EXPECT_EQ(D->Form().Caption(), "Hello");
+}
+
+TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedone) {
+    const struct {
+        const char* What;
+        std::function<void(TDesigner&)> Change;
+    } Cases[] = {
+        {"place", [](TDesigner& D) { D.Place(ButtonClass(), D.Form(), Rect(80, 80, 80, 80)); }},
+        {"move", [](TDesigner& D) { D.MoveSelection(8, 0); }},
+        {"resize", [](TDesigner& D) { D.ResizeSelection(1, 1); }},
+        {"delete", [](TDesigner& D) { D.DeleteSelection(); }},
+        {"paste",
+         [](TDesigner& D) { D.PasteText("object MirageButton1: TMirageButton\nLeft = 40\nend"); }},
+        {"property", [](TDesigner& D) { D.SetProperty("Caption", "Changed"); }},
+        {"event", [](TDesigner& D) { D.SetEventHandler("OnClick", "ButtonClick"); }},
+        {"form property from its default",
+         [](TDesigner& D) {
+             D.Select(nullptr);
+             D.SetProperty("KeyPreview", "True");
+         }},
+        {"form size",
+         [](TDesigner& D) {
+             D.Select(nullptr);
+             D.SetProperty("ClientWidth", "512");
+         }},
+    };
+    for (const auto& C : Cases) {
+        SetUp();
+        TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+        D->Place(ButtonClass(), static_cast<TWinControl&>(P), Rect(8, 8, 8, 8));
+        const std::string Before = Text();
+        C.Change(*D);
+        const std::string After = Text();
+        EXPECT_NE(After, Before) << C.What;
+        D->Undo();
+        EXPECT_EQ(Text(), Before) << C.What;
+        D->Redo();
+        EXPECT_EQ(Text(), After) << C.What;
+        EXPECT_FALSE(D->CanRedo()) << C.What;
+    }
+}
+
+TEST_F(DesignerTest, ModifiedFollowsTheSavedState) {
+    EXPECT_FALSE(D->Modified());
+    PlaceButton(8, 8);
+    EXPECT_TRUE(D->Modified());
+    D->Undo();
+    EXPECT_FALSE(D->Modified()) << "undone back to the state opened";
+    D->Redo();
+    D->Save();
+    EXPECT_FALSE(D->Modified());
+    D->MoveSelection(8, 8);
+    EXPECT_TRUE(D->Modified());
+    D->Undo();
+    EXPECT_FALSE(D->Modified()) << "undone back to the state saved";
+    D->Undo();
+    EXPECT_TRUE(D->Modified());
+    // A new change where the saved state was among the steps to redo: no way back to it.
+    D->SetProperty("Caption", "X");
+    EXPECT_TRUE(D->Modified());
+    D->Undo();
+    EXPECT_TRUE(D->Modified());
+}
+
+TEST_F(DesignerTest, OpensAndSavesInTheFilesOwnEncodingKeepingHandlerNames) {
+    const std::string Source = R"(object Main: TForm
+  Caption = 'Main'
+  ClientHeight = 200
+  ClientWidth = 300
+  object Go: TMirageButton
+    Left = 8
+    Top = 8
+    Caption = 'Go'
+    OnClick = GoClick
+  end
+end
+)";
+    for (TFormEncoding Encoding : {TFormEncoding::Text, TFormEncoding::Binary}) {
+        const bool Binary = Encoding == TFormEncoding::Binary;
+        const std::string Path =
+            MirageTest::OutputPath(Binary ? "designer-bin.dfm" : "designer-text.dfm");
+        std::unique_ptr<TComponent> Made = ReadFormFromString(Source, [] {
+            TFormReadOptions O;
+            O.ResolveHandler = [](const std::string&) -> THandler {
+                return [](TObject*, const TEventArgs&) {};
+            };
+            return O;
+        }());
+        WriteFormFile(*Made, Path, Encoding);
+
+        auto Opened = TDesigner::Open(Path);
+        EXPECT_EQ(Opened->Encoding(), Encoding);
+        EXPECT_TRUE(Opened->Form().HasState(csDesigning));
+        EXPECT_TRUE(Opened->Form().FindComponent("Go")->HasState(csDesigning));
+        EXPECT_FALSE(Opened->Modified());
+        Opened->Select(dynamic_cast<TControl*>(Opened->Form().FindComponent("Go")));
+        Opened->MoveSelection(8, 0);
+        Opened->Save();
+        EXPECT_FALSE(Opened->Modified());
+
+        const std::vector<std::uint8_t> Saved = ReadFileBytes(Path);
+        EXPECT_EQ(DetectEncoding(Saved), Encoding);
+        const std::string Text =
+            Binary ? ObjectBinaryToText(Saved) : std::string(Saved.begin(), Saved.end());
+        EXPECT_NE(Text.find("OnClick = GoClick"), std::string::npos) << Text;
+        EXPECT_NE(Text.find("Left = 16"), std::string::npos) << Text;
+        EXPECT_EQ(Text.find("Designing"), std::string::npos);
+    }
+}
+
+TEST_F(DesignerTest, OpenRaisesTheReadersErrors) {
+    const std::string Path = MirageTest::OutputPath("designer-broken.dfm");
+    const std::string Broken = "object F: TForm\n  object B: TNoSuchButton\n  end\nend\n";
+    WriteFileBytes(Path,
+                   std::span(reinterpret_cast<const std::uint8_t*>(Broken.data()), Broken.size()));
+    EXPECT_THROW(TDesigner::Open(Path), EClassNotFound);
+    EXPECT_THROW(TDesigner::Open(MirageTest::OutputPath("no-such-form.dfm")), EReadError);
+}
+
+} // namespace
