@@ -2,9 +2,9 @@
 // values, sub-objects, events), edits through the designer, refused values, keys, the list of
 // names, and what it draws.
 
-#include "Inspector.h"
-#include "Designer.h"
 #include "TestSupport.h"
+#include <design/Designer.h>
+#include <design/Inspector.h>
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Forms.h>
@@ -432,7 +432,8 @@ TEST_F(TInspectorTest, EveryDesignerChangeIsReadAgainWithTheOpenRowsKept) {
     Designer->Undo();
     // An undo may make the form's controls anew.
     Button = FindComponent<TMirageButton>(Designer->Form(), "MirageButton1");
-    ASSERT_TRUE(Button);
+    Label = FindComponent<TMirageLabel>(Designer->Form(), "MirageLabel1");
+    ASSERT_TRUE(Button && Label);
     Designer->Select(Button);
     EXPECT_EQ(ValueAt(Rows(), "Left"), "8");
     EXPECT_EQ(ValueAt(Rows(), "Font.Height"), Height);
@@ -490,10 +491,21 @@ TEST_F(TInspectorTest, PaintsTabsRowsTheEditAndTheProblem) {
     EXPECT_GT(Ink({122, Left + 2, 200, Left + 15}, clWindow), 5) << "a value";
     EXPECT_EQ(Px(150, Left + 17), ColorToRGB(clBtnFace)) << "the line under a row";
     const int Height = RowTop("Font.Height");
-    EXPECT_GT(Ink({4, Height + 2, 20, Height + 15}, clWindow), 0) << "nothing but indent";
-    EXPECT_EQ(Ink({4, Height + 2, 16, Height + 15}, clWindow), 0) << "a sub-row is indented";
+    EXPECT_EQ(Ink({4, Height + 2, 27, Height + 15}, clWindow), 0) << "a sub-row is indented";
+    EXPECT_GT(Ink({29, Height + 2, 70, Height + 15}, clWindow), 10) << "its name";
     const int Font = RowTop("Font");
     EXPECT_EQ(Px(4, Font + 4), ColorToRGB(clBtnShadow)) << "the -/+ box";
+
+    // The names of an enumeration dropped down under (here: over) the row, the current one lit.
+    Backend->KeyDown(VK_ESCAPE);
+    Backend->Click(255, Mode + 8);
+    ASSERT_TRUE(Inspector->ListOpen());
+    Backend->Paint();
+    const TSurface L = Host->Surface().Pixels();
+    WritePng(MirageTest::OutputPath("inspector-list.png"), L);
+    EXPECT_EQ(PixelToColor(L.At(200, Mode - 9)), ColorToRGB(clHighlight)) << "SrcInvert, lit";
+    EXPECT_EQ(PixelToColor(L.At(200, Mode - 27)), ColorToRGB(clWindow)) << "SrcErase";
+    EXPECT_EQ(PixelToColor(L.At(118, Mode - 100)), ColorToRGB(clWindowFrame)) << "its frame";
 }
 
 } // namespace
