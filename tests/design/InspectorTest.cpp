@@ -126,6 +126,10 @@ TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
     EXPECT_FALSE(Font->Expanded);
     EXPECT_FALSE(Row(Rows, "Margin")->Expandable);
     EXPECT_FALSE(Row(Rows, "Caption")->Mixed);
+
+    Button->SetColorBtn(0x00408040);
+    EXPECT_EQ(ValueAt(InspectorRows({Button}, {}, false), "ColorBtn"), "$00408040")
+        << "a colour without a name";
 }
 
 TEST_F(TInspectorRowsTest, AnExpandedSubObjectListsItsRowsUnderIt) {
@@ -261,6 +265,10 @@ TEST_F(TInspectorTest, EditRowSetsThroughTheDesignerAndTheControlChangesAtOnce) 
     EXPECT_TRUE(Row(Rows(), "Font")->Expanded) << "opened on the way";
     EXPECT_EQ(ValueAt(Rows(), "Font.Height"), "-20");
 
+    Inspector->EditRow("ColorBtn", "$000000FF");
+    EXPECT_EQ(Button->ColorBtn(), clRed);
+    EXPECT_EQ(ValueAt(Rows(), "ColorBtn"), "clRed");
+
     Inspector->EditRow("Caption", "It's");
     EXPECT_EQ(Button->Caption(), "It's");
     EXPECT_EQ(Inspector->InplaceEdit().Visible(), false);
@@ -342,6 +350,20 @@ TEST_F(TInspectorTest, MouseEditsValuesInPlace) {
     EXPECT_EQ(Button->Caption(), "Fine");
     EXPECT_FALSE(Edit.Visible());
     EXPECT_TRUE(Inspector->Focused()) << "the keys come back to the rows";
+    // A caption the file writes with #nnn opens as its characters, and comes back whole.
+    Inspector->EditRow("Caption", "Größe");
+    EXPECT_EQ(ValueAt(Rows(), "Caption"), "'Gr'#246#223'e'");
+    Backend->Click(At("Caption").X, At("Caption").Y);
+    EXPECT_EQ(Edit.Text(), "'Größe'");
+    Backend->KeyDown(VK_RETURN);
+    EXPECT_EQ(Button->Caption(), "Größe");
+    // A click on another row sets what was typed first.
+    Backend->Click(At("Caption").X, At("Caption").Y);
+    Backend->Type("Typed");
+    Backend->Click(At("Left", true).X, At("Left", true).Y);
+    EXPECT_EQ(Button->Caption(), "Typed");
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_EQ(Inspector->SelectedRow(), Index("Left"));
 
     // A double click on an enumeration steps to the next name, on a Boolean toggles it.
     Backend->DblClick(At("MirageMode").X, At("MirageMode").Y);

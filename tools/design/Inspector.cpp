@@ -165,6 +165,9 @@ void AddRows(const std::vector<TObject*>& Objects, const std::vector<const TClas
             continue;
         }
         std::optional<TFormValue> First = ValueOf(*P, *Objects[0], Roots[0]);
+        // A colour without a name reads best as $00BBGGRR (the file has it in decimal).
+        if (First && P->Kind == TPropKind::Color && First->IsInteger() && First->Int >= 0)
+            First->HexDigits = 8;
         for (std::size_t I = 1; I < Objects.size() && !Row.Mixed; ++I)
             Row.Mixed = ValueOf(*Props[I], *Objects[I], Roots[I]) != First;
         if (!Row.Mixed && First) {
