@@ -5,6 +5,18 @@
 // controls selected it lists the properties they share, and shows a value only where they agree.
 // A value is edited in place and goes through TDesigner::SetProperty; a value the property
 // refuses leaves the old one and shows the reader's message under the rows.
+//
+// Mouse: a click on a tab turns the page; on a +/- box (or a double click on the name)
+// expands or collapses a sub-object; on a value, selects the row and opens an edit box over the
+// value with the text selected (Enter sets it, Esc gives up). Enumerations and Booleans are not
+// typed by default: a double click on the value steps to the next name, the button at the row's
+// right drops down the list of names; Enter opens the edit box for them too. Keys: Up/Down
+// (PageUp/PageDown, Home/End) move the selected row and scroll it into view, Enter edits it,
+// Right/Left (or +/-) expand and collapse.
+//
+// The inspector does not hook the designer's events: the host calls Refresh from its OnChange
+// and OnSelectionChange (an edit of the inspector's own reads the rows again in any case). Rows
+// that are expanded stay so, by path, across every Refresh.
 
 #include <mirage/base/TypInfo.h>
 #include <mirage/core/WinControl.h>
@@ -13,6 +25,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Rtl {
+class TEdit;
+}
 
 namespace MirageDesign {
 
@@ -25,6 +41,9 @@ struct TInspectorRow {
     const Rtl::TPropInfo* Prop = nullptr;
     std::string Value; // as a form file writes it; empty where the objects differ
     bool Mixed = false;
+    // What an edit box opens with: Value, but a string as its characters quoted (a form file
+    // writes other characters than ASCII as #nnn, which an edit box could not give back).
+    std::string EditText;
     bool Expandable = false;
     bool Expanded = false;
 };
@@ -54,7 +73,22 @@ public:
     // The message of the last refused value, until the next edit.
     const std::string& Problem() const;
 
+    // The selected row (-1 when there are none) and the first row in view.
+    int SelectedRow() const;
+    int TopRow() const;
+    // The edit box, a child of the inspector: visible while a value is being edited.
+    Rtl::TEdit& InplaceEdit() const;
+    // Whether the list of names is dropped down.
+    bool ListOpen() const;
+
     void Paint() override;
+
+    void MouseDown(Rtl::TMouseButton Button, Rtl::TShiftState Shift, int X, int Y) override;
+    void KeyDown(std::uint16_t& Key, Rtl::TShiftState Shift) override;
+
+protected:
+    void BoundsChanged(bool Resized) override;
+    void FontChanged() override;
 
 private:
     struct TImpl;
