@@ -88,12 +88,10 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
 
 TDesignHost::~TDesignHost() {
     // The views let go of the designer before it goes.
-    if (FDesigner) {
-        FDesigner->OnChange = nullptr;
-        FDesigner->OnSelectionChange = nullptr;
-    }
-    FInspector->SetDesigner(nullptr);
     FPane->Attach(nullptr, nullptr);
+    FInspector->SetDesigner(nullptr);
+    FDesigner->OnChange = nullptr;
+    FDesigner->OnSelectionChange = nullptr;
     FWindow.reset();
 }
 

@@ -14,6 +14,7 @@
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/display/SdlBackend.h>
 #include <mirage/graphics/Png.h>
+#include <mirage/packages/Palette.h>
 
 #include <filesystem>
 #include <iostream>
