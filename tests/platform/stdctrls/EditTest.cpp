@@ -9,6 +9,7 @@
 #include <mirage/display/EventScript.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/stdctrls/SpeedButton.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,18 @@ TEST_F(TEditFixture, AutoSizeTakesTheHeightFromTheFontWithinTheConstraints) {
     EXPECT_EQ(Edit->Height(), 21) << "without AutoSize the height stays";
     Edit->SetAutoSize(true);
     EXPECT_EQ(Edit->Height(), Tall);
+
+    // Read from a file: the height the font asks for once the read is over, whatever the file
+    // says; the file's height without AutoSize.
+    for (const bool Auto : {true, false}) {
+        std::unique_ptr<TComponent> Root(ReadFormFromString(
+            std::string("object F: TForm\n  object E: TEdit\n    Height = 40\n") +
+            (Auto ? "" : "    AutoSize = False\n") + "    Font.Height = -22\n  end\nend\n"));
+        auto* E = dynamic_cast<TEdit*>(Root->FindComponent("E"));
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->AutoSize(), Auto);
+        EXPECT_EQ(E->Height(), Auto ? Tall : 40);
+    }
 }
 
 } // namespace
