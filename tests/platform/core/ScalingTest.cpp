@@ -307,8 +307,8 @@ TEST(FormScaling, ConstraintsScaleWithTheForm) {
         TRect Bounds;               // and its bounds
         int FormMaxWidth;
     } const Cases[] = {
-        {192, 96, 100, 200, 0, 80, Bounds(20, 20, 200, 80), 800},
-        {96, 120, 40, 80, 0, 32, Bounds(8, 8, 80, 32), 320},
+        {192, 96, 100, 200, 40, 80, Bounds(20, 20, 200, 80), 800},
+        {96, 120, 40, 80, 16, 32, Bounds(8, 8, 80, 32), 320},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::to_string(C.File) + " read at " + std::to_string(C.Screen));
@@ -317,7 +317,8 @@ TEST(FormScaling, ConstraintsScaleWithTheForm) {
                            "  object P: TPanel\n    Left = 10\n    Top = 10\n"
                            "    Width = 100\n    Height = 40\n"
                            "    Constraints.MaxHeight = 40\n    Constraints.MaxWidth = 100\n"
-                           "    Constraints.MinWidth = 50\n  end\n"));
+                           "    Constraints.MinHeight = 20\n    Constraints.MinWidth = 50\n"
+                           "  end\n"));
         ASSERT_NE(F, nullptr);
         const TSizeConstraints& K = Find(*F, "P").Constraints();
         EXPECT_EQ(K.MinWidth(), C.MinW);
@@ -326,5 +327,6 @@ TEST(FormScaling, ConstraintsScaleWithTheForm) {
         EXPECT_EQ(K.MaxHeight(), C.MaxH);
         EXPECT_EQ(Find(*F, "P").BoundsRect(), C.Bounds);
         EXPECT_EQ(F->Constraints().MaxWidth(), C.FormMaxWidth);
+        EXPECT_EQ(F->Constraints().MinWidth(), 0) << "no bound stays no bound";
     }
 }
