@@ -1,8 +1,22 @@
 #include <mirage/core/SizeConstraints.h>
 
+#include <mirage/base/MulDiv.h>
 #include <mirage/base/TypInfo.h>
+#include <mirage/core/Control.h>
+#include <mirage/core/Scaling.h>
 
 namespace Rtl {
+
+namespace {
+
+void ScaleConstraints(TControl& Control, int M, int D) {
+    Control.Constraints().Scale(M, D);
+}
+
+// Every control's constraints scale with its form.
+[[maybe_unused]] const bool ScalerAdded = (AddControlScaler(&ScaleConstraints), true);
+
+} // namespace
 
 const TClassInfo& TSizeConstraints::StaticClassInfo() {
     static const TClassInfo Info =
@@ -45,6 +59,13 @@ void TSizeConstraints::Assign(const TPersistent& Source) {
     FMaxHeight = S->FMaxHeight;
     if (OnChange)
         OnChange();
+}
+
+void TSizeConstraints::Scale(int M, int D) {
+    if (M <= 0 || D <= 0 || M == D)
+        return;
+    for (int* Field : {&FMinWidth, &FMinHeight, &FMaxWidth, &FMaxHeight})
+        *Field = MulDiv(*Field, M, D);
 }
 
 } // namespace Rtl

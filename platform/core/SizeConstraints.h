@@ -26,6 +26,11 @@ public:
     int ClampHeight(int Height) const { return Clamp(Height, FMinHeight, FMaxHeight); }
 
     void Assign(const TPersistent& Source) override;
+    // Scales every bound by M / D, as the edges of a control scale (0 stays 0), and leaves the
+    // control as it is: a form being scaled gives it its new bounds next, which the new limits
+    // then meet. (Clamping the old bounds first would shrink a control at its greatest size
+    // twice when a form is scaled down.)
+    void Scale(int M, int D);
 
     // Called after a bound has changed (the control clamps its size again).
     std::function<void()> OnChange;

@@ -70,7 +70,13 @@ const TClassInfo& TEdit::StaticClassInfo() {
         TClassBuilder<TEdit>("TEdit", &TCustomControl::StaticClassInfo())
             .Unit("StdCtrls")
             .Factory()
+            .Property(ControlProps::Align())
+            .Property(ControlProps::Anchors())
+            .Bool(
+                "AutoSize", [](const TEdit& E) { return E.AutoSize(); },
+                [](TEdit& E, std::int64_t V) { E.SetAutoSize(V != 0); }, true)
             .Property(ControlProps::Color())
+            .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled())
             .Property(ControlProps::Font())
             .Int(
@@ -105,6 +111,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
             .Property(ControlProps::OnMouseMove())
             .Property(ControlProps::OnMouseUp())
             .Message(CM_TEXTCHANGED, &TEdit::CMTextChanged)
+            .Message(CM_FONTCHANGED, &TEdit::CMFontChanged)
             .Build();
     return Info;
 }
@@ -115,6 +122,67 @@ TEdit::TEdit(TComponent* AOwner) : TCustomControl(AOwner) {
     SetParentColor(false);
     SetTabStop(true);
     SetBounds(Left(), Top(), 121, 21);
+    // The timer has no owner: it is the edit's part, not a component of the form.
+    FBlink = std::make_unique<TTimer>(nullptr);
+    FBlink->SetEnabled(false);
+    FBlink->SetInterval(CaretBlinkTime);
+    FBlink->OnTimer = [this](TObject*) { BlinkTick(); };
+    AdjustHeight();
+}
+
+TEdit::~TEdit() = default;
+
+void TEdit::SetAutoSize(bool Value) {
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    AdjustHeight();
+}
+
+void TEdit::AdjustHeight() {
+    if (!FAutoSize || HasState(csLoading))
+        return;
+    TCanvas& C = Canvas();
+    C.Font().Assign(Font());
+    SetBounds(Left(), Top(), Width(), C.TextHeight("Wg") + 2 * Margin + 2);
+}
+
+void TEdit::Loaded() {
+    TCustomControl::Loaded();
+    AdjustHeight();
+}
+
+void TEdit::CMFontChanged(TMessage& M) {
+    TWinControl::CMFontChanged(M);
+    AdjustHeight();
+}
+
+void TEdit::RestartBlink() {
+    const bool Blink = Focused() && !HasState(csDesigning) && !HasState(csDestroying);
+    SetCaretShown(true);
+    // Off and on again: the interval starts afresh.
+    FBlink->SetEnabled(false);
+    FBlink->SetEnabled(Blink);
+}
+
+void TEdit::BlinkTick() {
+    // The focus can leave without a CM_EXIT (the edit taken off its form), and a form can be
+    // put into the designer while the edit has it: the blink ends then, the caret shown.
+    if (!Focused() || HasState(csDesigning)) {
+        RestartBlink();
+        return;
+    }
+    SetCaretShown(!FCaretShown);
+}
+
+void TEdit::DoEnter() {
+    RestartBlink();
+    TCustomControl::DoEnter();
+}
+
+void TEdit::DoExit() {
+    RestartBlink();
+    TCustomControl::DoExit();
 }
 
 void TEdit::SetMaxLength(int Value) {
@@ -259,6 +327,7 @@ std::size_t TEdit::WordRight(std::size_t From) const {
 
 void TEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     TFreeTracker Alive(this);
+    RestartBlink();
     TWinControl::KeyDown(Key, Shift);
     if (!Alive || Key == 0)
         return;
@@ -336,6 +405,7 @@ void TEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 
 void TEdit::KeyPress(char32_t& Key) {
     TFreeTracker Alive(this);
+    RestartBlink();
     TWinControl::KeyPress(Key);
     if (!Alive || Key < 0x20 || Key == 0x7F)
         return;
@@ -397,6 +467,7 @@ void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
         SetFocus();
     if (!Alive)
         return;
+    RestartBlink();
     if (Button == TMouseButton::mbLeft) {
         std::size_t At = OffsetAt(X);
         if (Shift & ssDouble) {

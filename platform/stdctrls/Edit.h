@@ -7,18 +7,34 @@
 // Ctrl+C/X/V (and Ctrl+Insert, Shift+Delete, Shift+Insert) copy, cut and paste through the
 // clipboard in use (core/Clipboard.h). Mouse: a press places the caret (Shift extends), a drag
 // selects, a double click selects the word.
+//
+// While the edit has the focus its caret blinks, driven by a timer of its own; every key, click
+// and change of focus shows it again and starts the blink afresh. No timer runs while the edit
+// has no focus. With AutoSize (the default) the edit's height follows its font.
 
+#include <mirage/core/Timer.h>
 #include <mirage/core/WinControl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Rtl {
 
+// Milliseconds the caret stays shown, then hidden, while it blinks.
+constexpr std::uint32_t CaretBlinkTime = 530;
+
 class TEdit : public TCustomControl {
     RTL_DECLARE_CLASS(TEdit)
 public:
     explicit TEdit(TComponent* AOwner);
+    ~TEdit() override;
+
+    // The height follows the font (the text's height, the frame and the space inside it).
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // Gives the edit the height its font asks for (AutoSize does it after every change).
+    void AdjustHeight();
 
     // At most this many characters can be typed or pasted (0: no limit); text set in code is
     // kept whole.
@@ -44,12 +60,15 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
 
-    // Whether the caret is drawn while the edit has the focus; a blink timer toggles it.
+    // Whether the caret is drawn while the edit has the focus; the blink timer toggles it.
     bool CaretShown() const { return FCaretShown; }
     void SetCaretShown(bool Value);
+    // Whether the caret is blinking now (the edit has the focus).
+    bool Blinking() const { return FBlink->Enabled(); }
     // The first pixel of the text that shows (the text scrolls to keep the caret in view).
     int ScrollX() const { return FScrollX; }
 
+    void Loaded() override;
     void Paint() override;
 
     TNotifyEvent OnChange;
@@ -60,8 +79,16 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void CMTextChanged(TMessage& M);
+    void CMFontChanged(TMessage& M);
+    void DoEnter() override;
+    void DoExit() override;
 
 private:
+    // Shows the caret and starts its blink afresh while the edit has the focus; stops the blink
+    // otherwise.
+    void RestartBlink();
+    void BlinkTick();
+
     // The text as shown (PasswordChar in place of each character).
     std::string DisplayText() const;
     // Byte offset of the character at Pos in the display text, for a byte offset in Text.
@@ -82,6 +109,8 @@ private:
     bool FReadOnly = false;
     std::string FPasswordChar;
     bool FCaretShown = true;
+    bool FAutoSize = true;
+    std::unique_ptr<TTimer> FBlink;
     bool FSettingText = false;
     int FScrollX = 0;
 };

@@ -92,6 +92,25 @@ Demo96="$(png_size "$WORK/demo96.png")"
 if [ "$(png_size "$WORK/demo192.png")" != "$((2 * ${Demo96%x*}))x$((2 * ${Demo96#*x}))" ]; then
   echo "FAIL demo-dpi: $(png_size "$WORK/demo192.png") is not twice $Demo96"; FAILED=$((FAILED + 1))
 fi
+# The sample application resized and typed into: the form takes the new size (and no less than
+# its constraints), the boxes widen, the buttons anchored right and bottom move with the corner.
+check app-resized 0 "$MIRAGE" render "$SRC/examples/app.dfm" --events "$SRC/examples/app-resized.txt" \
+  -o "$WORK/app-resized.png" --save "$WORK/app-resized.dfm"
+printf 'resize 100 100\n' >"$WORK/tiny.txt"
+check app-tiny 0 "$MIRAGE" render "$SRC/examples/app.dfm" --events "$WORK/tiny.txt" -o "$WORK/app-tiny.png"
+for Want in "app-resized.png 520x300" "app-tiny.png 300x220"; do
+  read -r File Size <<<"$Want"
+  if [ "$(png_size "$WORK/$File")" != "$Size" ]; then
+    echo "FAIL app-size: $File is $(png_size "$WORK/$File"), wanted $Size"; FAILED=$((FAILED + 1))
+  fi
+done
+grep -A4 "object Save:" "$WORK/app-resized.dfm" >"$WORK/app-save.txt"
+expect_in app-anchored "$WORK/app-save.txt" "Left = 444"
+expect_in app-anchored "$WORK/app-save.txt" "Top = 206"
+grep -A4 "object NoteEdit:" "$WORK/app-resized.dfm" >"$WORK/app-note.txt"
+expect_in app-widened "$WORK/app-note.txt" "Width = 448"
+expect_in app-typed "$WORK/app-resized.dfm" "Text = 'Gr'#252#223'e from Mirage'"
+
 for Bad in 0 23 481 -96 abc 96.5 "" 96x; do
   check "render-bad-dpi-$Bad" 2 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/x.png" \
     --dpi "$Bad"

@@ -297,3 +297,36 @@ TEST(FormScaling, RegisteredScalersSeeEveryControlBeforeItsBoundsChange) {
     ScalerLog = nullptr;
     EXPECT_EQ(Log, (std::vector<std::string>{"F 192/96 301", "P 192/96 30", "S 192/96 5"}));
 }
+
+// Constraints scale like the edges (0 stays 0), and the new limits meet the new bounds, not the
+// old ones: a panel at its greatest width, scaled down, ends at the new greatest width.
+TEST(FormScaling, ConstraintsScaleWithTheForm) {
+    struct {
+        int Screen, File;
+        int MinW, MaxW, MinH, MaxH; // the panel's limits after the read
+        TRect Bounds;               // and its bounds
+        int FormMaxWidth;
+    } const Cases[] = {
+        {192, 96, 100, 200, 40, 80, Bounds(20, 20, 200, 80), 800},
+        {96, 120, 40, 80, 16, 32, Bounds(8, 8, 80, 32), 320},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.File) + " read at " + std::to_string(C.Screen));
+        TScreenAt At(C.Screen);
+        auto F = Read(Form(C.File, "  Constraints.MaxWidth = 400\n",
+                           "  object P: TPanel\n    Left = 10\n    Top = 10\n"
+                           "    Width = 100\n    Height = 40\n"
+                           "    Constraints.MaxHeight = 40\n    Constraints.MaxWidth = 100\n"
+                           "    Constraints.MinHeight = 20\n    Constraints.MinWidth = 50\n"
+                           "  end\n"));
+        ASSERT_NE(F, nullptr);
+        const TSizeConstraints& K = Find(*F, "P").Constraints();
+        EXPECT_EQ(K.MinWidth(), C.MinW);
+        EXPECT_EQ(K.MaxWidth(), C.MaxW);
+        EXPECT_EQ(K.MinHeight(), C.MinH);
+        EXPECT_EQ(K.MaxHeight(), C.MaxH);
+        EXPECT_EQ(Find(*F, "P").BoundsRect(), C.Bounds);
+        EXPECT_EQ(F->Constraints().MaxWidth(), C.FormMaxWidth);
+        EXPECT_EQ(F->Constraints().MinWidth(), 0) << "no bound stays no bound";
+    }
+}

@@ -5,9 +5,11 @@
 #include "TestSupport.h"
 #include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
 #include <mirage/display/EventScript.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/stdctrls/SpeedButton.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,20 @@ protected:
                     break;
                 }
         return Count;
+    }
+
+    // Whether a caret stands in the first edit: a column of the text area dark from top to
+    // bottom (no letter of a line fills the whole area).
+    bool CaretDrawn() {
+        const TSurface S = Form->Surface().Pixels();
+        for (int X = 13; X < 127; ++X) {
+            bool Full = true;
+            for (int Y = 13; Y < 28 && Full; ++Y)
+                Full = (S.Bits[Y * int(S.Stride) + X] & 0xFFFFFF) == 0;
+            if (Full)
+                return true;
+        }
+        return false;
     }
 
     std::unique_ptr<TForm> Form;
@@ -230,6 +246,95 @@ TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
     EXPECT_GT(InkColumns(13, 30), 0) << "the start of the text shows again";
     // Nothing is drawn outside the edit's bounds.
     EXPECT_EQ(S.Bits[20 * int(S.Stride) + 135], S.Bits[50 * int(S.Stride) + 190]);
+}
+
+TEST_F(TEditFixture, CaretBlinksWhileFocusedAndShowsAgainOnEveryKeyAndClick) {
+    const int TimersBefore = ApplicationTimers().Count();
+    Edit->SetText("ab");
+    Run("paint");
+    EXPECT_FALSE(CaretDrawn());
+    EXPECT_FALSE(Edit->Blinking()) << "no timer runs while the edit has no focus";
+    EXPECT_EQ(ApplicationTimers().Count(), TimersBefore);
+    // Each step: a script, then whether the caret shows after it.
+    struct {
+        const char* Script;
+        bool Shown;
+    } const Steps[] = {
+        {"key tab", true},   {"wait 529", true},  {"wait 1", false},      {"wait 530", true},
+        {"wait 530", false}, {"type c", true},    {"wait 529", true},     {"wait 1", false},
+        {"key left", true},  {"wait 530", false}, {"click 100 20", true}, {"wait 529", true},
+        {"wait 530", false}, {"wait 530", true},
+    };
+    for (const auto& Step : Steps) {
+        Run(Step.Script);
+        EXPECT_EQ(CaretDrawn(), Step.Shown) << Step.Script;
+        EXPECT_EQ(Edit->CaretShown(), Step.Shown) << Step.Script;
+    }
+    EXPECT_EQ(Edit->Text(), "cab");
+    EXPECT_TRUE(Edit->Blinking());
+    EXPECT_EQ(ApplicationTimers().Count(), TimersBefore + 1);
+
+    // The focus moves on: the blink stops there and starts on the other edit.
+    auto* Second = new TEdit(Form.get());
+    Second->SetParent(Form.get());
+    Second->SetBounds(10, 35, 120, 21);
+    Run("wait 530\nkey tab");
+    EXPECT_TRUE(Second->Focused());
+    EXPECT_FALSE(Edit->Blinking());
+    EXPECT_TRUE(Edit->CaretShown()) << "shown again for when the focus comes back";
+    EXPECT_TRUE(Second->Blinking());
+    EXPECT_EQ(ApplicationTimers().Count(), TimersBefore + 1);
+    Run("key shift+tab\nwait 529");
+    EXPECT_TRUE(CaretDrawn()) << "focus coming back starts the blink afresh";
+    EXPECT_FALSE(Second->Blinking());
+
+    // The focus lost without a CM_EXIT (taken off the form), or the form put into the designer:
+    // the next tick ends the blink, the caret shown.
+    Edit->SetParent(nullptr);
+    Run("wait 1\nwait 530");
+    EXPECT_FALSE(Edit->Blinking());
+    EXPECT_TRUE(Edit->CaretShown());
+    Second->SetFocus();
+    Form->SetDesigning(true);
+    Run("wait 530\nwait 530");
+    EXPECT_FALSE(Second->Blinking());
+    EXPECT_TRUE(Second->CaretShown());
+    Form->SetDesigning(false);
+    Edit->SetParent(Form.get());
+}
+
+TEST_F(TEditFixture, AutoSizeTakesTheHeightFromTheFontWithinTheConstraints) {
+    EXPECT_TRUE(Edit->AutoSize());
+    EXPECT_EQ(Edit->Height(), 21) << "the default font gives the usual height";
+    Edit->SetHeight(40);
+    EXPECT_EQ(Edit->Height(), 40) << "a height set in code stays until the font changes";
+    Edit->Font().SetHeight(Edit->Font().Height() * 2);
+    const int Tall = Edit->Height();
+    EXPECT_GT(Tall, 30);
+    EXPECT_LT(Tall, 40);
+    EXPECT_EQ(Edit->Width(), 120) << "the width stays";
+    Edit->Constraints().SetMaxHeight(25);
+    EXPECT_EQ(Edit->Height(), 25);
+    Edit->Constraints().SetMaxHeight(0);
+    Edit->Font().SetHeight(Edit->Font().Height() / 2);
+    EXPECT_EQ(Edit->Height(), 21);
+    Edit->SetAutoSize(false);
+    Edit->Font().SetHeight(Edit->Font().Height() * 2);
+    EXPECT_EQ(Edit->Height(), 21) << "without AutoSize the height stays";
+    Edit->SetAutoSize(true);
+    EXPECT_EQ(Edit->Height(), Tall);
+
+    // Read from a file: the height the font asks for once the read is over, whatever the file
+    // says; the file's height without AutoSize.
+    for (const bool Auto : {true, false}) {
+        std::unique_ptr<TComponent> Root(ReadFormFromString(
+            std::string("object F: TForm\n  object E: TEdit\n    Height = 40\n") +
+            (Auto ? "" : "    AutoSize = False\n") + "    Font.Height = -22\n  end\nend\n"));
+        auto* E = dynamic_cast<TEdit*>(Root->FindComponent("E"));
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->AutoSize(), Auto);
+        EXPECT_EQ(E->Height(), Auto ? Tall : 40);
+    }
 }
 
 } // namespace

@@ -415,6 +415,7 @@ TEST_F(FormReadWrite, RuntimeControlsKeepEveryPropertyThroughARoundTrip) {
                              "    Top = 100\n"
                              "    Width = 120\n"
                              "    Height = 21\n"
+                             "    AutoSize = False\n"
                              "    MaxLength = 8\n"
                              "    PasswordChar = '*'\n"
                              "    ReadOnly = True\n"
