@@ -1,0 +1,135 @@
+// The design host under a drag.
+//
+// Drag/Controls:1000: a 1920 x 1080 designed form of 1,000 overlay controls in the host window;
+// the pointer, holding a 25 x 25 TMirageButton, moves one grid step at a time across the form and
+// back. One operation is one pointer move through the host window's router (the pane moves the
+// control, the designed form repaints what changed, the pane shows it, the host window paints and
+// presents) until the pixels are presented. The baseline, in the same run, is one full repaint of
+// the designed form. Counters: move_ms (the goal: under 2 ms), x_paintall (the ratio),
+// painted_px (pixels of the designed form repainted per move: the old and the new rectangle).
+
+#include "BenchSupport.h"
+
+#include <design/DesignHost.h>
+#include <design/Designer.h>
+#include <design/FormPane.h>
+
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+using namespace Rtl;
+using namespace MiraCtrl;
+using namespace MirageDesign;
+
+namespace {
+
+constexpr int FormWidth = 1920;
+constexpr int FormHeight = 1080;
+
+std::unique_ptr<TForm> BuildForm(int Controls, TMirageButton*& Dragged) {
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("Big");
+    Form->SetClientWidth(FormWidth);
+    Form->SetClientHeight(FormHeight);
+    std::mt19937 Random(7);
+    const TColor Colors[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clTeal};
+    for (int I = 0; I < Controls; ++I) {
+        TControl* C = nullptr;
+        switch (I % 3) {
+        case 0: {
+            auto* L = new TMirageLabel(Form.get());
+            L->SetCaption("Label");
+            L->SetMirageMode(TMirageCopyMode(Random() % MirageCopyModeCount));
+            C = L;
+            break;
+        }
+        case 1: {
+            auto* B = new TMirageButton(Form.get());
+            B->SetColorBtn(Colors[Random() % std::size(Colors)]);
+            B->SetMirageMode(TMirageCopyMode(Random() % MirageCopyModeCount));
+            C = B;
+            break;
+        }
+        default: {
+            auto* S = new TMiraSpeedBtn(Form.get());
+            S->SetCaption("Go");
+            S->SetMirageMode(TMirageCopyMode(Random() % MirageCopyModeCount));
+            C = S;
+            break;
+        }
+        }
+        C->SetName(C->ClassName().substr(1) + std::to_string(I + 1));
+        C->SetBounds(int(Random() % (FormWidth - 60)), int(Random() % (FormHeight - 30)), 40, 22);
+        C->SetParent(Form.get());
+    }
+    Dragged = new TMirageButton(Form.get());
+    Dragged->SetName("Dragged");
+    Dragged->SetColorBtn(clLime);
+    Dragged->SetBounds(8 * GridStep, FormHeight / 2, 25, 25);
+    Dragged->SetParent(Form.get());
+    return Form;
+}
+
+void DragCase(benchmark::State& State) {
+    TMirageButton* Dragged = nullptr;
+    std::unique_ptr<TForm> Built = BuildForm(int(State.range(0)), Dragged);
+    TForm& Designed = *Built;
+    // Every pixel the designed form repaints, counted before the pane sees it.
+    double Painted = 0;
+    Designed.OnPainted = [&](const TRect& R) { Painted += double(R.Width()) * R.Height(); };
+    TDesignHost Host(std::make_unique<TDesigner>(std::move(Built), "big.dfm", TFormEncoding::Text));
+    // A window that shows the whole form beside the inspector.
+    Host.Window().SetBounds(0, 0, FormWidth + 320, FormHeight + 120);
+    THeadlessBackend Backend(Host.Window());
+    Backend.Paint();
+    Host.Designer().Select(Dragged);
+    Backend.Paint();
+
+    const TPoint Grab = Host.FormToWindow({Dragged->Left() + 12, Dragged->Top() + 12});
+    Backend.Move(Grab.X, Grab.Y);
+    Backend.Press(TMouseButton::mbLeft, Grab.X, Grab.Y);
+    int Step = 0, Way = 1;
+    const int Steps = (FormWidth - 16 * GridStep) / GridStep;
+    double Moves = 0;
+    const int PresentsBefore = Backend.PresentCount();
+    Painted = 0;
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 4,
+        [&] {
+            Step += Way;
+            if (Step == Steps || Step == 0)
+                Way = -Way;
+            Backend.Move(Grab.X + Step * GridStep, Grab.Y, ssLeft);
+            Backend.Paint();
+            ++Moves;
+        },
+        [&] {
+            const double Keep = Painted;
+            Designed.PaintAll();
+            Painted = Keep;
+        });
+    Backend.Release(TMouseButton::mbLeft, Grab.X + Step * GridStep, Grab.Y);
+    State.counters["move_ms"] = T.Operation / 1e6;
+    State.counters["paintall_ms"] = T.Baseline / 1e6;
+    State.counters["x_paintall"] = T.Ratio;
+    State.counters["painted_px"] = Painted / Moves;
+    State.counters["presents"] = double(Backend.PresentCount() - PresentsBefore) / Moves;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    MiraCtrl::Register();
+    benchmark::RegisterBenchmark("Drag/Controls", DragCase)
+        ->Arg(1000)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    return Bench::RunRegistered(argc, argv);
+}
