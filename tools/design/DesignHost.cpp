@@ -95,6 +95,24 @@ TDesignHost::~TDesignHost() {
     FWindow.reset();
 }
 
+TScriptHost TDesignHost::ScriptHost() {
+    TScriptHost S;
+    S.Verbs.push_back({"palette", [this](const TScriptEvent& E) {
+                           if (E.Value.empty() || E.Value.find(' ') != std::string::npos)
+                               throw EConvertError("expected 'palette CLASS'");
+                           FPalette->ClickClass(E.Value);
+                       }});
+    S.Verbs.push_back({"inspect", [this](const TScriptEvent& E) {
+                           const std::size_t Space = E.Value.find(' ');
+                           if (E.Value.empty() || Space == std::string::npos)
+                               throw EConvertError("expected 'inspect PROPERTY VALUE'");
+                           FInspector->EditRow(E.Value.substr(0, Space), E.Value.substr(Space + 1));
+                       }});
+    S.MapPoint = [this](TPoint P) { return FormToWindow(P); };
+    S.SetRoot = &FDesigner->Form();
+    return S;
+}
+
 TPoint TDesignHost::FormToWindow(TPoint P) const {
     const TPoint InPane = FPane->FormToPane(P);
     return {InPane.X + FPane->Left(), InPane.Y + FPane->Top()};

@@ -5,6 +5,7 @@
 // and file, with " *" while there are unsaved changes. Ctrl+S saves.
 
 #include <mirage/core/Forms.h>
+#include <mirage/display/EventScript.h>
 #include <mirage/stdctrls/Panel.h>
 
 #include <functional>
@@ -32,6 +33,12 @@ public:
     TFormPane& Pane() { return *FPane; }
     TObjectInspector& Inspector() { return *FInspector; }
 
+    // How event scripts play on the host: pointer positions in the designed form's client
+    // coordinates, set on the designed form, and two lines of the host's own:
+    //   palette CLASS            the palette button of that class is clicked
+    //   inspect PROPERTY VALUE   the inspector's row of PROPERTY (Font.Height reaches into a
+    //                            sub-object) gets VALUE typed and Enter
+    Rtl::TScriptHost ScriptHost();
     // The host window's client point of the designed form's client point P.
     Rtl::TPoint FormToWindow(Rtl::TPoint P) const;
     // The window's caption: "Form1 - app.dfm", with " *" while modified.

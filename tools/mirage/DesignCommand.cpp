@@ -39,34 +39,13 @@ std::unique_ptr<TDesigner> OpenDesigned(const std::string& Path, bool New) {
     return TDesigner::Open(Path);
 }
 
-// The script's own lines: "palette CLASS" clicks a palette button, "inspect PROPERTY VALUE"
-// types VALUE into the inspector's row of PROPERTY and presses Enter.
-TScriptHost ScriptHostFor(TDesignHost& Host) {
-    TScriptHost S;
-    S.Verbs.push_back({"palette", [&Host](const TScriptEvent& E) {
-                           if (E.Value.empty() || E.Value.find(' ') != std::string::npos)
-                               throw EConvertError("expected 'palette CLASS'");
-                           Host.Palette().ClickClass(E.Value);
-                       }});
-    S.Verbs.push_back({"inspect", [&Host](const TScriptEvent& E) {
-                           const std::size_t Space = E.Value.find(' ');
-                           if (E.Value.empty() || Space == std::string::npos)
-                               throw EConvertError("expected 'inspect PROPERTY VALUE'");
-                           Host.Inspector().EditRow(E.Value.substr(0, Space),
-                                                    E.Value.substr(Space + 1));
-                       }});
-    S.MapPoint = [&Host](TPoint P) { return Host.FormToWindow(P); };
-    S.SetRoot = &Host.Designer().Form();
-    return S;
-}
-
 int RunHeadless(TDesignHost& Host, const TArgs& Args) {
     THeadlessBackend Backend(Host.Window());
     Backend.Paint();
     if (Args.Has("--events")) {
         const std::string Path = Args.Value("--events");
         TStep Step("playing " + Path);
-        TScriptHost Script = ScriptHostFor(Host);
+        TScriptHost Script = Host.ScriptHost();
         RunEventScript(Backend,
                        ParseEventScript(ReadTextFileBounded(Path), Path, Script.VerbNames()),
                        &Script);
