@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# End to end in a real window: mirage design under a virtual X server, driven with the real
+# pointer and keyboard by xdotool. A form is made from nothing: a TMirageButton placed from the
+# palette, given MirageMode = SrcInvert in the inspector, dragged, saved, the drag undone, saved
+# again, and the file read back and rendered.
+#
+#   design_test.sh MIRAGE [OUTDIR]
+#
+# The host's --where prints where its palette buttons, the designed form and the inspector's
+# rows are in the window, so the test clicks where a user would without guessing pixels.
+# Exit code 77 (skipped) when xvfb-run or xdotool are missing.
+set -euo pipefail
+
+MIRAGE=${1:?usage: design_test.sh MIRAGE [OUTDIR]}
+OUT=${2:-$(mktemp -d)}
+MIRAGE=$(realpath "$MIRAGE")
+
+for Tool in xvfb-run xdotool; do
+  if ! command -v "$Tool" >/dev/null; then
+    echo "SKIP: $Tool is not installed"
+    exit 77
+  fi
+done
+
+if [ -z "${MIRAGE_E2E_DISPLAY:-}" ]; then
+  export MIRAGE_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$MIRAGE" "$OUT"
+fi
+
+mkdir -p "$OUT"
+cd "$OUT"
+rm -f made.dfm design.err rendered.png
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
+
+FAILED=0
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+pause() { sleep "${1:-0.3}"; }
+
+"$MIRAGE" design made.dfm --new --where 2>design.err &
+HOST=$!
+trap 'kill $HOST 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -q 'window at' design.err 2>/dev/null && break
+  kill -0 $HOST 2>/dev/null || { cat design.err; echo "FAIL: mirage design ended early"; exit 1; }
+  sleep 0.1
+done
+WID=$(xdotool search --name 'Form1 - made.dfm' | head -1)
+[ -n "$WID" ] || { cat design.err; echo "FAIL: no window titled 'Form1 - made.dfm'"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+echo "design window $WID at $X,$Y size ${WIDTH}x${HEIGHT}"
+xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID" || true
+
+# The last place --where gave for WHAT ("palette TMirageButton"), in the screen's pixels.
+where() {
+  local Line
+  Line=$(grep "^where $1 " design.err | tail -1 || true)
+  [ -n "$Line" ] || { fail "--where never told '$1'"; echo "0 0"; return; }
+  set -- $Line
+  echo "$((X + ${@: -2:1})) $((Y + ${@: -1}))"
+}
+click_at() {
+  xdotool mousemove $1 $2
+  pause 0.15
+  xdotool click 1
+  pause
+}
+
+# The palette: the page, then the button.
+click_at $(where 'tab Transparent')
+click_at $(where 'palette TMirageButton')
+# The form: a click at (40, 40) of its client area places one there.
+read -r FX FY <<<"$(where form)"
+click_at $((FX + 40)) $((FY + 40))
+pause
+# The inspector: the value of MirageMode gets an edit box; typing and Enter set it.
+click_at $(where 'inspector MirageMode')
+xdotool key ctrl+a
+xdotool type --delay 40 'SrcInvert'
+xdotool key Return
+pause
+# A drag of the button by 64 x 32 pixels, in small steps.
+xdotool mousemove $((FX + 50)) $((FY + 50))
+pause 0.15
+xdotool mousedown 1
+for I in $(seq 1 16); do
+  xdotool mousemove $((FX + 50 + 4 * I)) $((FY + 50 + 2 * I))
+  sleep 0.03
+done
+xdotool mouseup 1
+pause
+xdotool key ctrl+s
+pause
+grep -q 'Left = 104' made.dfm && grep -q 'Top = 72' made.dfm ||
+  fail "the dragged button is not at 104,72 in the saved file"
+# The drag undone, saved again: the title loses its star once saved.
+xdotool key ctrl+z
+pause
+[ -n "$(xdotool search --name 'Form1 - made.dfm \*' | head -1)" ] ||
+  fail "the title shows no unsaved changes after the undo"
+xdotool key ctrl+s
+pause
+[ -n "$(xdotool search --name '^Form1 - made.dfm$' | head -1)" ] ||
+  fail "the title still shows unsaved changes after saving"
+grep -q 'Left = 40' made.dfm && grep -q 'Top = 40' made.dfm || fail "the undone drag was saved"
+grep -q 'MirageMode = SrcInvert' made.dfm || fail "MirageMode = SrcInvert is not in the saved file"
+grep -q 'object MirageButton1: TMirageButton' made.dfm || fail "no MirageButton1 in the saved file"
+
+# Ctrl+Q closes the window (no question: everything is saved).
+xdotool key ctrl+q
+for _ in $(seq 50); do
+  kill -0 $HOST 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $HOST 2>/dev/null; then
+  fail "Ctrl+Q did not close the host"
+else
+  STATUS=0
+  wait $HOST || STATUS=$?
+  [ "$STATUS" = 0 ] || fail "mirage design exited with $STATUS"
+fi
+"$MIRAGE" render made.dfm -o rendered.png >/dev/null || fail "the saved form does not render"
+
+if [ "$FAILED" != 0 ]; then
+  echo "--- made.dfm"
+  cat made.dfm 2>/dev/null || true
+  echo "--- design.err"
+  cat design.err
+  exit 1
+fi
+echo "design test passed"
