@@ -29,7 +29,7 @@ fi
 
 mkdir -p "$OUT"
 cd "$OUT"
-rm -f made.dfm design.err rendered.png
+rm -f made.dfm design.err rendered.png where-failed
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 
 FAILED=0
@@ -57,7 +57,13 @@ xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID" |
 where() {
   local Line
   Line=$(grep "^where $1 " design.err | tail -1 || true)
-  [ -n "$Line" ] || { fail "--where never told '$1'"; echo "0 0"; return; }
+  if [ -z "$Line" ]; then
+    # Inside $(...): the failure is told on stderr and kept in a file.
+    echo "FAIL: --where never told '$1'" >&2
+    touch where-failed
+    echo "0 0"
+    return
+  fi
   set -- $Line
   echo "$((X + ${@: -2:1})) $((Y + ${@: -1}))"
 }
@@ -75,9 +81,11 @@ click_at $(where 'palette TMirageButton')
 read -r FX FY <<<"$(where form)"
 click_at $((FX + 40)) $((FY + 40))
 pause
-# The inspector: the value of MirageMode gets an edit box; typing and Enter set it.
+# The inspector: a click selects the row of MirageMode, Enter gives it an edit box with the
+# value selected, typing replaces it and Enter sets it.
 click_at $(where 'inspector MirageMode')
-xdotool key ctrl+a
+xdotool key Return
+pause 0.15
 xdotool type --delay 40 'SrcInvert'
 xdotool key Return
 pause
@@ -123,6 +131,7 @@ else
 fi
 "$MIRAGE" render made.dfm -o rendered.png >/dev/null || fail "the saved form does not render"
 
+[ ! -e where-failed ] || FAILED=1
 if [ "$FAILED" != 0 ]; then
   echo "--- made.dfm"
   cat made.dfm 2>/dev/null || true

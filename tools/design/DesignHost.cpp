@@ -6,6 +6,7 @@
 #include "PaletteBar.h"
 
 #include <mirage/base/Keys.h>
+#include <mirage/packages/Palette.h>
 #include <mirage/stdctrls/Panel.h>
 
 #include <algorithm>
@@ -30,9 +31,9 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
     TCustomForm& Designed = FDesigner->Form();
     FWindow->SetName("DesignHost");
     // Large enough for the designed form beside the inspector, within a usual screen.
-    const int Width = std::clamp(Designed.Width() + PaneMargin + InspectorWidth, 800, 1600);
+    const int Width = std::clamp(Designed.Width() + PaneMargin + InspectorWidth, 960, 1600);
     const int Height =
-        std::clamp(Designed.Height() + PaneMargin + PaletteHeight + StatusHeight, 560, 1000);
+        std::clamp(Designed.Height() + PaneMargin + PaletteHeight + StatusHeight, 720, 1000);
     FWindow->SetBounds(40, 40, Width, Height);
 
     FPalette = new TPaletteBar(FWindow.get());
@@ -64,8 +65,14 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
     FDesigner->OnChange = [this] {
         FInspector->Refresh();
         FWindow->SetCaption(Title());
+        if (OnChanged)
+            OnChanged();
     };
-    FDesigner->OnSelectionChange = [this] { FInspector->Refresh(); };
+    FDesigner->OnSelectionChange = [this] {
+        FInspector->Refresh();
+        if (OnChanged)
+            OnChanged();
+    };
     FInspector->SetDesigner(FDesigner.get());
     FPane->Attach(FDesigner.get(), FPalette);
     FPalette->Rebuild();
@@ -111,6 +118,34 @@ TScriptHost TDesignHost::ScriptHost() {
     S.MapPoint = [this](TPoint P) { return FormToWindow(P); };
     S.SetRoot = &FDesigner->Form();
     return S;
+}
+
+std::vector<std::string> TDesignHost::WhereLines(bool Palette) {
+    std::vector<std::string> Lines;
+    auto Add = [&](const std::string& What, const TControl& C, const TRect& R) {
+        Lines.push_back("where " + What + " " + std::to_string(C.Left() + (R.Left + R.Right) / 2) +
+                        " " + std::to_string(C.Top() + (R.Top + R.Bottom) / 2));
+    };
+    const TPoint Origin = FormToWindow({0, 0});
+    Lines.push_back("where form " + std::to_string(Origin.X) + " " + std::to_string(Origin.Y));
+    if (Palette) {
+        const int Active = FPalette->ActivePage();
+        for (int P = 0; P < FPalette->PageCount(); ++P) {
+            Add("tab " + FPalette->PageName(P), *FPalette, FPalette->TabRect(P));
+            const TPalettePage* Page = FindPalettePage(FPalette->PageName(P));
+            if (!Page)
+                continue;
+            FPalette->SetActivePage(P);
+            for (int B = 1; B < FPalette->ButtonCount() && B <= int(Page->Items.size()); ++B)
+                Add("palette " + Page->Items[std::size_t(B - 1)].Class->Name, *FPalette,
+                    FPalette->ButtonRect(B));
+        }
+        FPalette->SetActivePage(Active);
+    }
+    for (const TInspectorRow& Row : FInspector->Rows())
+        if (const TRect R = FInspector->ValueRect(Row.Path); !R.IsEmpty())
+            Add("inspector " + Row.Path, *FInspector, R);
+    return Lines;
 }
 
 TPoint TDesignHost::FormToWindow(TPoint P) const {

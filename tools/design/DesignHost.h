@@ -41,6 +41,15 @@ public:
     Rtl::TScriptHost ScriptHost();
     // The host window's client point of the designed form's client point P.
     Rtl::TPoint FormToWindow(Rtl::TPoint P) const;
+    // Where things are in the window, for a test driving it from outside, one line each:
+    // "where form X Y" (the designed form's client origin), "where tab PAGE X Y",
+    // "where palette CLASS X Y" (each palette button's centre; Palette lists every page, which
+    // it shows in turn and then shows the first again), "where inspector PATH X Y" (the centre
+    // of each value cell in view).
+    std::vector<std::string> WhereLines(bool Palette);
+    // Called after every change of the designed form and of the selection, once the views
+    // have followed.
+    std::function<void()> OnChanged;
     // The window's caption: "Form1 - app.dfm", with " *" while modified.
     std::string Title() const;
     // Ctrl+S: saves the designed form; the status line says where, or why not.

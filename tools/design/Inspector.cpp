@@ -903,6 +903,17 @@ int TObjectInspector::TopRow() const {
     return FImpl->Top;
 }
 
+TRect TObjectInspector::ValueRect(std::string_view Path) {
+    const TImpl::TLayout L = FImpl->Layout();
+    for (int I = 0; I < int(FImpl->Rows.size()); ++I)
+        if (FImpl->Rows[std::size_t(I)].Path == Path) {
+            if (I < FImpl->Top || I >= FImpl->Top + L.Fit)
+                return {};
+            return FImpl->ValueRect(L, I);
+        }
+    return {};
+}
+
 TEdit& TObjectInspector::InplaceEdit() const {
     return *FImpl->Edit;
 }

@@ -76,6 +76,9 @@ public:
     // The selected row (-1 when there are none) and the first row in view.
     int SelectedRow() const;
     int TopRow() const;
+    // The value cell of the row of Path (client coordinates), or an empty rectangle when no
+    // row has that path or it is scrolled out of view.
+    Rtl::TRect ValueRect(std::string_view Path);
     // The edit box, a child of the inspector: visible while a value is being edited.
     Rtl::TEdit& InplaceEdit() const;
     // Whether the list of names is dropped down.

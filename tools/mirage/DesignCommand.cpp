@@ -66,8 +66,15 @@ int RunHeadless(TDesignHost& Host, const TArgs& Args) {
     return 0;
 }
 
-int RunWindow(TDesignHost& Host) {
+int RunWindow(TDesignHost& Host, bool Where) {
     TSdlBackend Window(Host.Window());
+    auto Tell = [&Host](bool Palette) {
+        for (const std::string& Line : Host.WhereLines(Palette))
+            std::cerr << Line << "\n";
+        std::cerr.flush();
+    };
+    if (Where)
+        Host.OnChanged = [Tell] { Tell(false); };
     Window.EscapeCloses = false;
     Host.ConfirmClose = [&] {
         const int Chosen =
@@ -80,6 +87,8 @@ int RunWindow(TDesignHost& Host) {
     Window.OnCloseQuery = [&] { return Host.CanClose(); };
     Host.OnQuit = [&] { Window.Quit(); };
     Window.OnShown = [&] {
+        if (Where)
+            Tell(true);
         std::cerr << "mirage design: " << Host.Window().ClientWidth() << "x"
                   << Host.Window().ClientHeight() << " window at " << Host.Window().Left() << ","
                   << Host.Window().Top() << std::endl;
@@ -90,7 +99,7 @@ int RunWindow(TDesignHost& Host) {
 } // namespace
 
 int RunDesign(const std::vector<std::string>& Raw) {
-    TArgs Args(Raw, {"--events", "--save", "-o", "--dpi"}, {"--new"});
+    TArgs Args(Raw, {"--events", "--save", "-o", "--dpi"}, {"--new", "--where"});
     if (Args.Positional().size() != 1)
         throw TUsageError(Args.Positional().empty() ? "a form file is needed"
                                                     : "only one form file is taken");
@@ -112,7 +121,7 @@ int RunDesign(const std::vector<std::string>& Raw) {
         for (const auto& P : Problems)
             std::cerr << "mirage design: " << P << "\n";
     }
-    return Headless ? RunHeadless(Host, Args) : RunWindow(Host);
+    return Headless ? RunHeadless(Host, Args) : RunWindow(Host, Args.Has("--where"));
 }
 
 } // namespace MirageTool

@@ -138,7 +138,9 @@ const std::vector<TCommand>& Commands() {
          "                                              of PROPERTY (Font.Height) and Enter\n"
          "  --save OUT       write the designed form to OUT when the script ends\n"
          "  -o OUT.png       write a picture of the whole host window at the end\n"
-         "  --dpi N          the screen's density in pixels per inch (24..480)\n",
+         "  --dpi N          the screen's density in pixels per inch (24..480)\n"
+         "  --where          tell on stderr where the palette's buttons, the form and the\n"
+         "                   inspector's values are in the window (for driving it in tests)\n",
          RunDesign},
     };
     return List;
