@@ -185,5 +185,33 @@ if [ "$Left" != "form.bin picture.png saved.dfm script.png " ]; then
   echo "FAIL full: left in the folder: $Left"; FAILED=$((FAILED + 1))
 fi
 
+# The design host, headless: a form made from nothing, saved, and rendered as the designer
+# showed it; usage errors; a script's error at its line; a package that does not load leaves
+# the runtime's own page usable.
+check design-help 0 "$MIRAGE" design --help
+check design-no-form 2 "$MIRAGE" design
+check design-save-alone 2 "$MIRAGE" design "$WORK/d.dfm" --save "$WORK/d-out.dfm"
+check design-new-over-a-file 2 "$MIRAGE" design "$SRC/examples/buttons.dfm" --new -o "$WORK/d.png"
+expect_in design-new-over-a-file "$WORK/err" "exists already"
+rm -f "$WORK/tour.dfm" "$WORK/tour-saved.dfm"
+check design-tour 0 "$MIRAGE" design "$WORK/tour.dfm" --new --events "$SRC/examples/design-tour.txt" \
+  --save "$WORK/tour-saved.dfm" -o "$WORK/tour.png"
+for Class in TMirageLabel TMirageButton TMiraSpeedBtn TShape TPanel; do
+  expect_in "design-tour-$Class" "$WORK/tour-saved.dfm" ": $Class"
+done
+expect_in design-tour-mode "$WORK/tour-saved.dfm" "MirageMode = SrcInvert"
+check design-tour-renders 0 "$MIRAGE" render "$WORK/tour-saved.dfm" -o "$WORK/tour-render.png"
+if [ -e "$WORK/tour.dfm" ]; then
+  echo "FAIL design-tour: --save wrote the form's own file"; FAILED=$((FAILED + 1))
+fi
+printf 'palette TMirageButton\nclick 8 8\ninspect MirageMode Bogus\n' >"$WORK/design-bad.txt"
+check design-script-error 1 "$MIRAGE" design "$WORK/d.dfm" --new --events "$WORK/design-bad.txt"
+expect_in design-script-error "$WORK/err" "design-bad.txt:3:1: "
+printf 'palette TShape\nclick 8 8\n' >"$WORK/design-shape.txt"
+check design-no-package 0 "$MIRAGE" design "$WORK/d.dfm" --package "$WORK/none.so" --new \
+  --events "$WORK/design-shape.txt" --save "$WORK/d-shape.dfm"
+expect_in design-no-package "$WORK/err" "none.so"
+expect_in design-no-package-shape "$WORK/d-shape.dfm" "object Shape1: TShape"
+
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]
