@@ -128,6 +128,29 @@ public:
         return int(*V);
     }
 
+    // A pointer line: Want words, and the keys held ("shift", "ctrl+alt") as one more.
+    void PointerCount(std::string_view Verb, const std::vector<std::string_view>& W,
+                      std::size_t Want, const char* Usage, TScriptEvent& E) const {
+        if (W.size() == Want + 1) {
+            std::string_view Spec = W.back();
+            while (!Spec.empty()) {
+                const std::size_t Plus = Spec.find('+');
+                std::string_view Mod = Spec.substr(0, Plus);
+                if (SameText(Mod, "shift"))
+                    E.Modifiers |= ssShift;
+                else if (SameText(Mod, "ctrl"))
+                    E.Modifiers |= ssCtrl;
+                else if (SameText(Mod, "alt"))
+                    E.Modifiers |= ssAlt;
+                else
+                    Fail(Mod, "unknown modifier " + QuoteToken(Mod));
+                Spec = Plus == std::string_view::npos ? std::string_view() : Spec.substr(Plus + 1);
+            }
+            return;
+        }
+        Count(Verb, W, Want, Usage);
+    }
+
     void Count(std::string_view Verb, const std::vector<std::string_view>& W, std::size_t Want,
                const char* Usage) const {
         if (W.size() != Want)
@@ -142,13 +165,15 @@ public:
         std::string_view Verb = NextWord(Rest);
         std::vector<std::string_view> W = Words(Rest);
         if (Verb == "move") {
-            Count(Verb, W, 2, "move X Y");
+            PointerCount(Verb, W, 2, "move X Y [MOD]", E);
             E.Kind = TKind::Move;
             E.X = Coordinate(W[0]);
             E.Y = Coordinate(W[1]);
         } else if (Verb == "down" || Verb == "up") {
-            Count(Verb, W, 3,
-                  Verb == "down" ? "down left|right|middle X Y" : "up left|right|middle X Y");
+            PointerCount(Verb, W, 3,
+                         Verb == "down" ? "down left|right|middle X Y [MOD]"
+                                        : "up left|right|middle X Y [MOD]",
+                         E);
             auto B = ParseButton(W[0]);
             if (!B)
                 Fail(W[0], "unknown mouse button " + QuoteToken(W[0]));
@@ -157,7 +182,7 @@ public:
             E.X = Coordinate(W[1]);
             E.Y = Coordinate(W[2]);
         } else if (Verb == "click" || Verb == "dblclick") {
-            Count(Verb, W, 2, Verb == "click" ? "click X Y" : "dblclick X Y");
+            PointerCount(Verb, W, 2, Verb == "click" ? "click X Y [MOD]" : "dblclick X Y [MOD]", E);
             E.Kind = Verb == "click" ? TKind::Click : TKind::DblClick;
             E.X = Coordinate(W[0]);
             E.Y = Coordinate(W[1]);
@@ -486,19 +511,19 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script,
         try {
             switch (E.Kind) {
             case TKind::Move:
-                Backend.Move(At(E).X, At(E).Y);
+                Backend.Move(At(E).X, At(E).Y, E.Modifiers);
                 break;
             case TKind::Down:
-                Backend.Press(E.Button, At(E).X, At(E).Y);
+                Backend.Press(E.Button, At(E).X, At(E).Y, E.Modifiers);
                 break;
             case TKind::Up:
-                Backend.Release(E.Button, At(E).X, At(E).Y);
+                Backend.Release(E.Button, At(E).X, At(E).Y, E.Modifiers);
                 break;
             case TKind::Click:
-                Backend.Click(At(E).X, At(E).Y);
+                Backend.Click(At(E).X, At(E).Y, E.Modifiers);
                 break;
             case TKind::DblClick:
-                Backend.DblClick(At(E).X, At(E).Y);
+                Backend.DblClick(At(E).X, At(E).Y, E.Modifiers);
                 break;
             case TKind::Key:
                 Backend.Stroke(E.VirtualKey, E.Char, E.Modifiers);

@@ -1,11 +1,13 @@
 #pragma once
 // Event scripts: input for a form as text, one event a line, played through a headless backend.
 //
-//   move X Y                      the pointer moves (outside the client area: it leaves)
-//   down left|right|middle X Y    a button goes down at X Y
-//   up left|right|middle X Y      and comes up
-//   click X Y                     a single left click (never the second half of a double one)
-//   dblclick X Y                  a double left click
+//   move X Y [MOD]                the pointer moves (outside the client area: it leaves)
+//   down left|right|middle X Y [MOD]   a button goes down at X Y
+//   up left|right|middle X Y [MOD]     and comes up
+//   click X Y [MOD]               a single left click (never the second half of a double one)
+//   dblclick X Y [MOD]            a double left click
+//                                 MOD: the keys held, shift, ctrl or alt ("click 5 5 shift",
+//                                 "down left 5 5 shift+ctrl")
 //   key [MOD+]...KEY              a keystroke: the key goes down, types its character (if
 //                                 any) and comes up. MOD is shift, ctrl or alt; KEY a character
 //                                 or a name: space tab enter escape backspace delete insert

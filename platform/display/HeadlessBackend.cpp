@@ -30,17 +30,17 @@ void THeadlessBackend::Leave() {
     Router().PointerLeft();
 }
 
-void THeadlessBackend::Click(int X, int Y) {
+void THeadlessBackend::Click(int X, int Y, TShiftState Modifiers) {
     Advance(Router().Timings.DoubleClickTime + 1);
-    Move(X, Y);
-    Press(TMouseButton::mbLeft, X, Y);
-    Release(TMouseButton::mbLeft, X, Y);
+    Move(X, Y, Modifiers);
+    Press(TMouseButton::mbLeft, X, Y, Modifiers);
+    Release(TMouseButton::mbLeft, X, Y, Modifiers);
 }
 
-void THeadlessBackend::DblClick(int X, int Y) {
-    Click(X, Y);
-    Press(TMouseButton::mbLeft, X, Y);
-    Release(TMouseButton::mbLeft, X, Y);
+void THeadlessBackend::DblClick(int X, int Y, TShiftState Modifiers) {
+    Click(X, Y, Modifiers);
+    Press(TMouseButton::mbLeft, X, Y, Modifiers);
+    Release(TMouseButton::mbLeft, X, Y, Modifiers);
 }
 
 bool THeadlessBackend::Key(char32_t Char, TShiftState Modifiers) {

@@ -28,10 +28,11 @@ public:
     void Release(TMouseButton Button, int X, int Y, TShiftState Modifiers = 0);
     void Leave();
     // A single click: the clock first moves past the double-click time, so the press never
-    // pairs with an earlier one; then a move there, a press and a release of the left button.
-    void Click(int X, int Y);
+    // pairs with an earlier one; then a move there, a press and a release of the left button,
+    // with Modifiers held.
+    void Click(int X, int Y, TShiftState Modifiers = 0);
     // A double click: a single click, then a second press and release at the same time.
-    void DblClick(int X, int Y);
+    void DblClick(int X, int Y, TShiftState Modifiers = 0);
     // A typed character; returns whether a control took it.
     bool Key(char32_t Char, TShiftState Modifiers = 0);
     // The user resizes the window to a client area of Width x Height: the form follows, if it

@@ -182,3 +182,103 @@ TEST_F(DesignHostTest, ThePaneShowsWhatTheSavedFileRenders) {
 }
 
 } // namespace
+
+namespace {
+
+// Each editing action as a script on a new form, checked on the file --save would write: what
+// must be in it and what must not.
+TEST_F(DesignHostTest, EveryEditingActionReachesTheSavedFile) {
+    const std::string Button = "palette TMirageButton\nclick 13 21\n"; // at 16, 24; 25 x 25
+    const std::string Panel = "palette TPanel\ndown left 16 16\nmove 100 60\nup left 203 101\n";
+    const std::string Nothing = "click 390 290\n"; // the form selected
+    struct {
+        const char* What;
+        std::string Script;
+        std::vector<std::string> Has;
+        std::vector<std::string> HasNot;
+    } const Cases[] = {
+        {"place by a click, on the grid point",
+         Button,
+         {"object MirageButton1: TMirageButton\n    Left = 16\n    Top = 24\n    Width = 25\n"
+          "    Height = 25\n    Caption = 'MirageButton1'"},
+         {}},
+        {"place by a drag, snapped",
+         Panel,
+         {"object Panel1: TPanel\n    Left = 16\n    Top = 16\n    Width = 184\n    Height = 88"},
+         {}},
+        {"place on a panel: the panel is the parent",
+         Panel + "palette TMirageButton\nclick 40 40\n",
+         {"    object MirageButton1: TMirageButton\n      Left = 24\n      Top = 24"},
+         {}},
+        {"the choice goes after placing: the next click selects",
+         Button + "click 200 200\n",
+         {"MirageButton1"},
+         {"MirageButton2"}},
+        {"a drag moves, by grid steps",
+         Button + Nothing + "down left 20 28\nmove 40 36\nmove 60 44\nup left 60 44\n",
+         {"Left = 56\n    Top = 40\n    Width = 25"},
+         {}},
+        {"a handle resizes",
+         Button + "down left 40 48\nmove 52 56\nmove 64 64\nup left 64 64\n",
+         {"Left = 16\n    Top = 24\n    Width = 48\n    Height = 40"},
+         {}},
+        {"arrows move: by a pixel with Ctrl, by a grid step without",
+         Button + "key ctrl+right\nkey ctrl+down\nkey right\n",
+         {"Left = 25\n    Top = 25\n"},
+         {}},
+        {"Shift+arrows resize",
+         Button + "key shift+ctrl+right\nkey shift+down\n",
+         {"Width = 26\n    Height = 33\n"},
+         {}},
+        {"Delete removes", Button + "key delete\n", {}, {"MirageButton1"}},
+        {"Delete takes what a panel holds",
+         Panel + "palette TMirageButton\nclick 40 40\nkey escape\nkey delete\n",
+         {},
+         {"Panel1", "MirageButton1"}},
+        {"a rectangle on empty ground selects what it touches",
+         Button + "palette TMirageButton\nclick 80 24\n" + Nothing +
+             "down left 4 4\nmove 30 30\nup left 90 40\nkey delete\n",
+         {},
+         {"MirageButton1", "MirageButton2"}},
+        {"Shift+click adds to the selection",
+         Button + "palette TMirageButton\nclick 80 24\nclick 20 28\n"
+                  "click 84 28 shift\nkey delete\n",
+         {},
+         {"MirageButton1", "MirageButton2"}},
+        {"Tab walks the controls",
+         Button + "palette TMirageButton\nclick 80 24\nclick 20 28\nkey tab\nkey delete\n",
+         {"MirageButton1"},
+         {"MirageButton2"}},
+        {"copy and paste as form text, renamed and offset",
+         Button + "key ctrl+c\nkey ctrl+v\n",
+         {"object MirageButton1: TMirageButton\n    Left = 16\n    Top = 24",
+          "object MirageButton2: TMirageButton\n    Left = 24\n    Top = 32"},
+         {}},
+        {"undo and redo",
+         Button + "palette TShape\nclick 80 80\nkey ctrl+z\nkey ctrl+z\nkey ctrl+shift+z\n",
+         {"MirageButton1"},
+         {"Shape1"}},
+        {"an edit in the inspector",
+         Button + "inspect Caption 'Go'\ninspect Font.Height -16\n",
+         {"Caption = 'Go'", "Font.Height = -16"},
+         {}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TearDown();
+        New("host-action.dfm");
+        Play(C.Script);
+        const std::string Saved = MirageTest::OutputPath("host-action-saved.dfm");
+        Host->Designer().SaveCopy(Saved);
+        const std::string Text = ReadTextFileBounded(Saved);
+        for (const std::string& Want : C.Has)
+            EXPECT_NE(Text.find(Want), std::string::npos) << "wanted:\n"
+                                                          << Want << "\nin:\n"
+                                                          << Text;
+        for (const std::string& Not : C.HasNot)
+            EXPECT_EQ(Text.find(Not), std::string::npos) << "not wanted: " << Not << "\nin:\n"
+                                                         << Text;
+    }
+}
+
+} // namespace

@@ -70,9 +70,9 @@ TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
         const char* Want;
     } const Cases[] = {
         {"move 1 2\n# a comment\njump 3 4\n", "script.txt:3:1: unknown event 'jump'"},
-        {"\n\n   \nmove 1\n", "script.txt:4:1: expected 'move X Y'"},
+        {"\n\n   \nmove 1\n", "script.txt:4:1: expected 'move X Y [MOD]'"},
         {"down upward 1 2", "script.txt:1:6: unknown mouse button 'upward'"},
-        {"up left 1", "script.txt:1:1: expected 'up left|right|middle X Y'"},
+        {"up left 1", "script.txt:1:1: expected 'up left|right|middle X Y [MOD]'"},
         {"click 1 x", "script.txt:1:9: 'x' is not a coordinate"},
         {"key ab", "script.txt:1:5: 'ab' is not one character or a key name"},
         {"key a shift", "script.txt:1:7: unknown modifier 'shift'"},
@@ -283,4 +283,15 @@ TEST_F(TScriptFixture, AHostAddsVerbsAndMapsThePointer) {
     EXPECT_EQ(Said, std::vector<std::string>{"hello  world"});
     // The click at 10 5 reached the label at 50..100.
     EXPECT_NE(Trace.str().find("Label1 OnClick"), std::string::npos) << Trace.str();
+}
+
+// Pointer lines take the keys held as one more word.
+TEST(EventScriptParse, PointerLinesTakeTheKeysHeld) {
+    TEventScript S = ParseEventScript("click 1 2 shift+ctrl\ndown left 3 4 alt\nmove 5 6\n", "s");
+    ASSERT_EQ(S.Events.size(), 3u);
+    EXPECT_EQ(S.Events[0].Modifiers, TShiftState(ssShift | ssCtrl));
+    EXPECT_EQ(S.Events[1].Modifiers, TShiftState(ssAlt));
+    EXPECT_EQ(S.Events[2].Modifiers, TShiftState(0));
+    EXPECT_EQ(ParseError("click 1 2 hyper"), "script.txt:1:11: unknown modifier 'hyper'");
+    EXPECT_EQ(ParseError("click 1 2 shift 3"), "script.txt:1:1: expected 'click X Y [MOD]'");
 }
