@@ -6,7 +6,9 @@
 // control, the designed form repaints what changed, the pane shows it, the host window paints and
 // presents) until the pixels are presented. The baseline, in the same run, is one full repaint of
 // the designed form. Counters: move_ms (the goal: under 2 ms), x_paintall (the ratio),
-// painted_px (pixels of the designed form repainted per move: the old and the new rectangle).
+// painted_px (pixels of the designed form repainted per move: the old and the new rectangle),
+// window_px (pixels of the host window painted per move: those, the handles, and what else
+// follows the move, such as the inspector's Left and Top).
 
 #include "BenchSupport.h"
 
@@ -86,6 +88,11 @@ void DragCase(benchmark::State& State) {
     TDesignHost Host(std::make_unique<TDesigner>(std::move(Built), "big.dfm", TFormEncoding::Text));
     // A window that shows the whole form beside the inspector.
     Host.Window().SetBounds(0, 0, FormWidth + 320, FormHeight + 120);
+    // And every pixel of the host window painted (the backend presents each one after).
+    double WindowPainted = 0;
+    Host.Window().OnPainted = [&](const TRect& R) {
+        WindowPainted += double(R.Width()) * R.Height();
+    };
     THeadlessBackend Backend(Host.Window());
     Backend.Paint();
     Host.Designer().Select(Dragged);
@@ -99,6 +106,7 @@ void DragCase(benchmark::State& State) {
     double Moves = 0;
     const int PresentsBefore = Backend.PresentCount();
     Painted = 0;
+    WindowPainted = 0;
     const Bench::TPaired T = Bench::RunPaired(
         State, 4,
         [&] {
@@ -119,6 +127,7 @@ void DragCase(benchmark::State& State) {
     State.counters["paintall_ms"] = T.Baseline / 1e6;
     State.counters["x_paintall"] = T.Ratio;
     State.counters["painted_px"] = Painted / Moves;
+    State.counters["window_px"] = WindowPainted / Moves;
     State.counters["presents"] = double(Backend.PresentCount() - PresentsBefore) / Moves;
 }
 
