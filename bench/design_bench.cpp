@@ -5,10 +5,10 @@
 // back. One operation is one pointer move through the host window's router (the pane moves the
 // control, the designed form repaints what changed, the pane shows it, the host window paints and
 // presents) until the pixels are presented. The baseline, in the same run, is one full repaint of
-// the designed form. Counters: move_ms (the goal: under 2 ms), x_paintall (the ratio),
-// painted_px (pixels of the designed form repainted per move: the old and the new rectangle),
-// window_px (pixels of the host window painted per move: those, the handles, and what else
-// follows the move, such as the inspector's Left and Top).
+// the designed form, shown through the same pane and window. Counters: move_ms (the goal: under 2
+// ms), x_paintall (the ratio), painted_px (pixels of the designed form repainted per move: the old
+// and the new rectangle), window_px (pixels of the host window painted per move: those, the
+// handles, and what else follows the move, such as the inspector's Left and Top).
 
 #include "BenchSupport.h"
 
@@ -118,9 +118,12 @@ void DragCase(benchmark::State& State) {
             ++Moves;
         },
         [&] {
-            const double Keep = Painted;
+            // The whole form repainted and shown through the same pane and window.
+            const double Keep = Painted, KeepWindow = WindowPainted;
             Designed.PaintAll();
+            Backend.Paint();
             Painted = Keep;
+            WindowPainted = KeepWindow;
         });
     Backend.Release(TMouseButton::mbLeft, Grab.X + Step * GridStep, Grab.Y);
     State.counters["move_ms"] = T.Operation / 1e6;
