@@ -3,6 +3,9 @@
 
 #include <design/DesignHost.h>
 #include <design/Designer.h>
+#include <design/Inspector.h>
+
+#include <mirage/base/Keys.h>
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Clipboard.h>
@@ -279,6 +282,37 @@ TEST_F(DesignHostTest, EveryEditingActionReachesTheSavedFile) {
             EXPECT_EQ(Text.find(Not), std::string::npos) << "not wanted: " << Not << "\nin:\n"
                                                          << Text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A move repaints the old and the new place in the pane and the inspector's rows that changed,
+// not the whole inspector.
+TEST_F(DesignHostTest, AMoveRepaintsOnlyWhatChanged) {
+    New("host-repaint.dfm");
+    Play("palette TMirageButton\nclick 16 16\n");
+    TControl& Inspector = Host->Inspector();
+    const TRect LeftValue = Host->Inspector().ValueRect("Left");
+    const TRect TopValue = Host->Inspector().ValueRect("Top");
+    ASSERT_FALSE(LeftValue.IsEmpty());
+    ASSERT_TRUE(Host->Window().DirtyRegion().empty());
+    Backend->Stroke(VK_RIGHT, 0, ssCtrl);
+    const TRect InspectorBox = Inspector.BoundsRect();
+    int InInspector = 0;
+    bool LeftDirty = false;
+    for (const TRect& R : Host->Window().DirtyRegion()) {
+        if (!IntersectRect(R, InspectorBox).IsEmpty()) {
+            InInspector += R.Width() * R.Height();
+            const TRect L = LeftValue.Offset(Inspector.Left(), Inspector.Top());
+            LeftDirty = LeftDirty || !IntersectRect(R, L).IsEmpty();
+        }
+    }
+    EXPECT_TRUE(LeftDirty) << "the Left row shows the new place";
+    EXPECT_LE(InInspector, 2 * InspectorBox.Width() * (LeftValue.Height() + 2))
+        << "no more of the inspector than its Left row";
+    EXPECT_FALSE(TopValue.IsEmpty());
 }
 
 } // namespace

@@ -149,6 +149,7 @@ TEST_F(DesignerTest, MovesAndResizesTheSelectionAsOneStepEach) {
 
 TEST_F(DesignerTest, AGestureIsOneUndoStepAndOnlyWhenItChangedSomething) {
     TControl& A = PlaceButton(8, 8);
+    TFreeTracker AAlive(&A);
     const std::string Placed = Text();
     D->BeginGesture();
     D->EndGesture();
@@ -158,7 +159,8 @@ TEST_F(DesignerTest, AGestureIsOneUndoStepAndOnlyWhenItChangedSomething) {
 
     TControl* B = Find("MirageButton1");
     ASSERT_NE(B, nullptr);
-    EXPECT_NE(B, &A) << "redone: read again";
+    // (The new one may take the freed one's address: its going is what tells.)
+    EXPECT_FALSE(AAlive) << "redone: read again";
     D->BeginGesture();
     for (int X = 16; X <= 64; X += 8)
         D->SetControlBounds(*B, Bounds(X, 8, 25, 25));

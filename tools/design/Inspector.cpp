@@ -399,6 +399,9 @@ struct TObjectInspector::TImpl {
             Designer ? Designer->Inspected() : std::vector<TComponent*>();
         const bool SameObjects = Now == Objects;
         Objects = std::move(Now);
+        std::vector<TInspectorRow> Before = std::move(Rows);
+        const int SelectedBefore = Selected, TopBefore = Top;
+        const bool EditBefore = !EditPath.empty(), ListBefore = ListOpen;
         Rows = InspectorRows(Objects, Expanded, Events);
         if (!SameObjects) {
             CloseEdit();
@@ -413,9 +416,36 @@ struct TObjectInspector::TImpl {
             CloseEdit();
         if (ListOpen && (ListRow >= int(Rows.size()) || !HasNames(Rows[std::size_t(ListRow)])))
             CloseList();
-        ClampTop(Layout());
+        const TLayout L = Layout();
+        ClampTop(L);
         PlaceEdit();
-        Self.Invalidate();
+        // The same rows in the same place (a control being dragged changes its Left and Top
+        // only): just the rows whose values changed are painted again.
+        const bool SameRows = SameObjects && Before.size() == Rows.size() &&
+                              Selected == SelectedBefore && Top == TopBefore &&
+                              EditBefore == !EditPath.empty() && ListBefore == ListOpen &&
+                              std::equal(Before.begin(), Before.end(), Rows.begin(),
+                                         [](const TInspectorRow& A, const TInspectorRow& B) {
+                                             return A.Path == B.Path && A.Expanded == B.Expanded;
+                                         });
+        if (!SameRows) {
+            Self.Invalidate();
+            return;
+        }
+        for (int I = 0; I < int(Rows.size()); ++I) {
+            const TInspectorRow &A = Before[std::size_t(I)], &B = Rows[std::size_t(I)];
+            if (A.Value == B.Value && A.Mixed == B.Mixed && A.EditText == B.EditText)
+                continue;
+            TCustomForm* Host = Self.ParentForm();
+            if (!Host || !Self.Showing()) {
+                Self.Invalidate();
+                return;
+            }
+            const TPoint O = Self.FormOrigin();
+            const TRect R = IntersectRect(RowRect(L, I), Self.ClientRect());
+            if (!R.IsEmpty())
+                Host->InvalidateRect(R.Offset(O.X, O.Y));
+        }
     }
 
     void Toggle(int I) {
