@@ -316,3 +316,32 @@ TEST_F(DesignHostTest, AMoveRepaintsOnlyWhatChanged) {
 }
 
 } // namespace
+
+namespace {
+
+// In the window, an edit the form refuses is told in the status line and the host goes on; undo
+// and redo reach the form from wherever the focus is, but an edit box.
+TEST_F(DesignHostTest, ARefusedEditIsToldAndUndoWorksFromTheInspector) {
+    New("host-window.dfm");
+    // Placed by hand: no script host, so errors are the window's to tell.
+    TControl& B = Host->Designer().Place(TMirageButton::StaticClassInfo(), Host->Designer().Form(),
+                                         Rect(16, 16, 16, 16));
+    Backend->Paint();
+    Board.SetAsText("hello world");
+    EXPECT_NO_THROW(Backend->Stroke('V', 0, ssCtrl));
+    EXPECT_EQ(Host->Status().find("clipboard:1:"), 1u) << Host->Status();
+    EXPECT_EQ(Host->Designer().Form().ComponentCount(), 1);
+
+    Host->Inspector().EditRow("Caption", "'Go'");
+    EXPECT_EQ(B.Caption(), "Go");
+    Backend->Stroke('Z', 0, ssCtrl);
+    TControl* Now = dynamic_cast<TControl*>(Host->Designer().Form().FindComponent("MirageButton1"));
+    ASSERT_TRUE(Now);
+    EXPECT_EQ(Now->Caption(), "MirageButton1") << "undone from the inspector";
+    Backend->Stroke('Z', 0, ssCtrl | ssShift);
+    Now = dynamic_cast<TControl*>(Host->Designer().Form().FindComponent("MirageButton1"));
+    ASSERT_TRUE(Now);
+    EXPECT_EQ(Now->Caption(), "Go") << "and redone";
+}
+
+} // namespace

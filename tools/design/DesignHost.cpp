@@ -7,6 +7,7 @@
 
 #include <mirage/base/Keys.h>
 #include <mirage/packages/Palette.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Panel.h>
 
 #include <algorithm>
@@ -87,8 +88,20 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
             Key = 0;
             if (OnQuit && CanClose())
                 OnQuit();
+        } else if (Key == 'Z' && (Shift & ssCtrl) && !(Shift & ssAlt) && !EditBoxFocused()) {
+            // Undo and redo wherever the focus is, but in an edit box, which has its own.
+            Key = 0;
+            Guarded([&] {
+                if (Shift & ssShift)
+                    FDesigner->Redo();
+                else
+                    FDesigner->Undo();
+            });
+            FPane->Sync();
         }
     };
+    // What an edit on the form refuses is told in the status line; the form stays as it was.
+    FPane->OnProblem = [this](const std::string& Message) { ShowStatus(Message); };
     FWindow->SetCaption(Title());
     FPane->SetFocus();
 }
@@ -103,6 +116,9 @@ TDesignHost::~TDesignHost() {
 }
 
 TScriptHost TDesignHost::ScriptHost() {
+    // A script's edits raise what they refuse, to be told at their lines.
+    FRaise = true;
+    FPane->OnProblem = nullptr;
     TScriptHost S;
     S.Verbs.push_back({"palette", [this](const TScriptEvent& E) {
                            if (E.Value.empty() || E.Value.find(' ') != std::string::npos)
@@ -170,6 +186,10 @@ void TDesignHost::ShowStatus(const std::string& Text) {
     FStatus->SetCaption(" " + Text);
 }
 
+const std::string& TDesignHost::Status() const {
+    return FStatus->Caption();
+}
+
 bool TDesignHost::Save() {
     try {
         FDesigner->Save();
@@ -179,6 +199,20 @@ bool TDesignHost::Save() {
     } catch (const Exception& E) {
         ShowStatus(E.what());
         return false;
+    }
+}
+
+bool TDesignHost::EditBoxFocused() const {
+    return dynamic_cast<const TEdit*>(FWindow->ActiveControl()) != nullptr;
+}
+
+void TDesignHost::Guarded(const std::function<void()>& Edit) {
+    try {
+        Edit();
+    } catch (const Exception& E) {
+        if (FRaise)
+            throw;
+        ShowStatus(E.what());
     }
 }
 

@@ -56,6 +56,7 @@ public:
     bool Save();
     // A line at the bottom of the window (what was saved, what went wrong).
     void ShowStatus(const std::string& Text);
+    const std::string& Status() const;
     // Lines under the palette's buttons (a package that failed to load).
     void SetProblems(std::vector<std::string> Lines);
     // Asked when the window is closed with unsaved changes; true lets it close (it may save
@@ -66,12 +67,18 @@ public:
     std::function<void()> OnQuit;
 
 private:
+    bool EditBoxFocused() const;
+    // Runs an edit of the host's own keys: what it refuses goes to the status line (or, once a
+    // script plays, to the script).
+    void Guarded(const std::function<void()>& Edit);
+
     std::unique_ptr<TDesigner> FDesigner;
     std::unique_ptr<Rtl::TCustomForm> FWindow;
     TPaletteBar* FPalette = nullptr;
     TFormPane* FPane = nullptr;
     TObjectInspector* FInspector = nullptr;
     Rtl::TPanel* FStatus = nullptr;
+    bool FRaise = false;
 };
 
 } // namespace MirageDesign
