@@ -100,7 +100,26 @@ std::string ReadTextFileBounded(const std::string& Path, std::size_t MaxBytes) {
 }
 
 TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path)) {
-    FTempPath = FolderOf(FPath) + "/." + NameOf(FPath) + ".XXXXXX";
+    // A device or a pipe (/dev/null, /dev/stdout) is written as it is: a temporary renamed over
+    // it would put a file in its place.
+    struct stat Target {};
+    if (::stat(FPath.c_str(), &Target) == 0 && !S_ISREG(Target.st_mode) &&
+        !S_ISDIR(Target.st_mode)) {
+        FStream = std::fopen(FPath.c_str(), "wb");
+        if (!FStream)
+            throw EWriteError("cannot create " + FPath + ": " + Reason());
+        return;
+    }
+    // A link is followed: the file it names is replaced, and the link stays.
+    std::string Real = FPath;
+    if (struct stat Link{}; ::lstat(FPath.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+        if (char* Resolved = ::realpath(FPath.c_str(), nullptr)) {
+            Real = Resolved;
+            std::free(Resolved);
+        }
+    }
+    FRenameTo = Real;
+    FTempPath = FolderOf(Real) + "/." + NameOf(Real) + ".XXXXXX";
     int Fd = ::mkstemp(FTempPath.data());
     if (Fd < 0)
         throw EWriteError("cannot create " + FPath + ": " + Reason());
@@ -109,7 +128,7 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path)) {
     mode_t Mask = ::umask(0);
     ::umask(Mask);
     struct stat Old {};
-    mode_t Mode = ::stat(FPath.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : (0666 & ~Mask);
+    mode_t Mode = ::stat(Real.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : (0666 & ~Mask);
     ::fchmod(Fd, Mode);
     FStream = ::fdopen(Fd, "wb");
     if (!FStream) {
@@ -149,13 +168,16 @@ void TAtomicFile::Write(std::string_view Text) {
 void TAtomicFile::Commit() {
     if (!FStream)
         throw EWriteError("cannot write " + FPath + ": the file is closed");
-    bool Ok = std::fflush(FStream) == 0 && !std::ferror(FStream) && ::fsync(::fileno(FStream)) == 0;
+    const bool Direct = FTempPath.empty();
+    // A device or a pipe may not sync; what was written has gone to it.
+    bool Ok = std::fflush(FStream) == 0 && !std::ferror(FStream) &&
+              (::fsync(::fileno(FStream)) == 0 || (Direct && (errno == EINVAL || errno == EROFS)));
     int Err = errno;
     Ok = (std::fclose(FStream) == 0) && Ok;
     if (!Ok && Err == 0)
         Err = errno;
     FStream = nullptr;
-    if (Ok && ::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
+    if (Ok && !Direct && ::rename(FTempPath.c_str(), FRenameTo.c_str()) != 0) {
         Ok = false;
         Err = errno;
     }

@@ -25,7 +25,9 @@ std::string ReadTextFileBounded(const std::string& Path,
 
 // A file being written beside its target: data goes to a temporary in the target's folder, and
 // Commit flushes it to disk and renames it over the target. A TAtomicFile destroyed without a
-// successful Commit removes the temporary and leaves the target as it was.
+// successful Commit removes the temporary and leaves the target as it was. A target that is a
+// symbolic link has the file it names replaced (the link stays); a target that is a device or
+// a pipe (/dev/null, /dev/stdout) is written directly, since nothing can be put in its place.
 class TAtomicFile {
 public:
     explicit TAtomicFile(std::string Path); // raises EWriteError when the folder is not writable
@@ -45,7 +47,8 @@ private:
     void Discard() noexcept;
 
     std::string FPath;
-    std::string FTempPath;
+    std::string FRenameTo; // FPath, or the file a link at FPath names
+    std::string FTempPath; // empty when the target is written directly
     std::FILE* FStream = nullptr;
 };
 

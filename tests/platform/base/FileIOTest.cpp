@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Rtl;
@@ -116,4 +119,31 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     // A folder that does not exist: nothing is made.
     EXPECT_THROW(WriteFileAtomic(Dir + "/none/x", std::string_view("x")), EWriteError);
     EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"busy", "form.dfm"}));
+}
+
+// A link keeps being a link, to the file that now has the new contents; a pipe (as a device
+// would) stays what it is and gets the bytes, where a temporary renamed over it would have put
+// a file in its place.
+TEST(AtomicFile, FollowsLinksAndWritesPipesAsTheyAre) {
+    namespace fs = std::filesystem;
+    const std::string Dir = Folder("links");
+    const std::string Real = Dir + "/real.dfm", Link = Dir + "/link.dfm";
+    std::ofstream(Real, std::ios::binary) << "old";
+    fs::create_symlink("real.dfm", Link);
+    WriteFileAtomic(Link, std::string_view("new"));
+    EXPECT_TRUE(fs::is_symlink(Link));
+    EXPECT_EQ(Contents(Real), "new");
+    EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"link.dfm", "real.dfm"}));
+
+    const std::string Pipe = Dir + "/pipe";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    const int Reader = ::open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    WriteFileAtomic(Pipe, std::string_view("bytes"));
+    char Got[16] = {};
+    EXPECT_EQ(::read(Reader, Got, sizeof Got), 5);
+    EXPECT_STREQ(Got, "bytes");
+    ::close(Reader);
+    EXPECT_TRUE(fs::is_fifo(Pipe)) << "the pipe is still a pipe";
+    EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"link.dfm", "pipe", "real.dfm"}));
 }
