@@ -364,7 +364,7 @@ void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
     case TPropKind::String:
         if (!P.SetStr)
             break;
-        P.SetStr(Obj, Unquote(V));
+        P.SetStr(Obj, ParseStringValue(V));
         return;
     case TPropKind::Float: {
         if (!P.SetFloat)
@@ -443,6 +443,10 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name,
         Script.Events.push_back(TLineParser(Name, Line, Raw, ExtraVerbs).Parse(L));
     }
     return Script;
+}
+
+std::string ParseStringValue(std::string_view Value) {
+    return Unquote(Trim(Value));
 }
 
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value) {

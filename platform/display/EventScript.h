@@ -126,6 +126,8 @@ void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream
 // colours by identifier or number, strings bare or 'quoted' with '' for a quote, floats.
 // Raises EConvertError saying what did not fit.
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value);
+// A string value as SetPropertyValue reads one: 'quoted' with '' for a quote, or else bare.
+std::string ParseStringValue(std::string_view Value);
 
 // Binds every event property of Root and of every component it owns (at any depth) to a printer
 // that writes one line per fired event:

@@ -97,16 +97,17 @@ protected:
 TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
     const auto Rows = InspectorRows({Button}, {}, false);
     const std::vector<std::string> Expected = {
-        "Tag",     "Left",        "Top",         "Width",       "Height",         "Cursor",
-        "Hint",    "HelpType",    "HelpKeyword", "HelpContext", "Align",          "AllowAllUp",
-        "Anchors", "Constraints", "GroupIndex",  "Down",        "Caption",        "Enabled",
-        "Flat",    "Font",        "Margin",      "ParentFont",  "ParentShowHint", "ShowHint",
-        "Spacing", "Visible",     "ColorBtn",    "MirageMode"};
+        "Name",       "Tag",     "Left",        "Top",         "Width",       "Height",
+        "Cursor",     "Hint",    "HelpType",    "HelpKeyword", "HelpContext", "Align",
+        "AllowAllUp", "Anchors", "Constraints", "GroupIndex",  "Down",        "Caption",
+        "Enabled",    "Flat",    "Font",        "Margin",      "ParentFont",  "ParentShowHint",
+        "ShowHint",   "Spacing", "Visible",     "ColorBtn",    "MirageMode"};
     EXPECT_EQ(Labels(Rows), Expected) << "no events, no sub-rows while Font is closed";
     const struct {
         const char* Path;
         const char* Value;
     } Values[] = {
+        {"Name", "MirageButton1"},
         {"Caption", "'OK'"},
         {"MirageMode", "SrcInvert"},
         {"ColorBtn", "clRed"},
@@ -319,6 +320,44 @@ TEST_F(TInspectorTest, ARefusedValueKeepsTheOldOneAndShowsTheMessage) {
     EXPECT_FALSE(Inspector->InplaceEdit().Visible());
 }
 
+TEST_F(TInspectorTest, TheNameRowRenamesOneComponentOrTheForm) {
+    ChainDesigner();
+    EXPECT_EQ(Index("Name"), 0);
+    Inspector->EditRow("Name", "OkButton");
+    EXPECT_EQ(Button->Name(), "OkButton");
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "OkButton") << "shown bare";
+    Inspector->EditRow("Name", "'Quoted'");
+    EXPECT_EQ(Button->Name(), "Quoted") << "typed quoted, as a string";
+    // Opened with a click: the name bare, as it is shown.
+    Backend->Click(At("Name").X, At("Name").Y);
+    EXPECT_EQ(Inspector->InplaceEdit().Text(), "Quoted");
+    Backend->KeyDown(VK_ESCAPE);
+
+    // Refused: SetName's message, the old name, the edit open with what was typed.
+    for (const char* Typed : {"2nd", "MirageLabel1", "form1"}) {
+        EXPECT_THROW(Inspector->EditRow("Name", Typed), EComponentError) << Typed;
+        EXPECT_NE(Inspector->Problem().find(Typed), std::string::npos) << Inspector->Problem();
+        EXPECT_EQ(Button->Name(), "Quoted");
+        EXPECT_EQ(ValueAt(Rows(), "Name"), "Quoted");
+        EXPECT_TRUE(Inspector->InplaceEdit().Visible());
+        EXPECT_EQ(Inspector->InplaceEdit().Text(), Typed);
+    }
+    Backend->KeyDown(VK_ESCAPE);
+    Designer->Undo(); // the form is read again: Button and Label are gone
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "OkButton") << "one undo step a rename";
+
+    // The form's row, when nothing is selected; none for several.
+    Designer->Select(nullptr);
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "Form1");
+    Inspector->EditRow("Name", "MainForm");
+    EXPECT_EQ(Designer->Form().Name(), "MainForm");
+    EXPECT_EQ(ValueAt(Rows(), "Caption"), "'MainForm'") << "the caption was the name";
+    Designer->Select(FindComponent<TControl>(Designer->Form(), "OkButton"));
+    Designer->ToggleSelected(*FindComponent<TControl>(Designer->Form(), "MirageLabel1"));
+    EXPECT_FALSE(Row(Rows(), "Name")) << "several have no one name";
+    EXPECT_THROW(Inspector->EditRow("Name", "Both"), EPropertyError);
+}
+
 TEST_F(TInspectorTest, EventHandlersAreNamedOnTheEventsPage) {
     Inspector->SetEventsPage(true);
     EXPECT_EQ(ValueAt(Rows(), "OnClick"), "MirageButton1Click");
@@ -467,8 +506,8 @@ TEST_F(TInspectorTest, EveryDesignerChangeIsReadAgainWithTheOpenRowsKept) {
 }
 
 TEST_F(TInspectorTest, PaintsTabsRowsTheEditAndTheProblem) {
-    Host->SetBounds(0, 0, 260, 720);
-    Inspector->SetBounds(0, 0, 260, 720);
+    Host->SetBounds(0, 0, 260, 740);
+    Inspector->SetBounds(0, 0, 260, 740);
     Inspector->EditRow("Font.Height", "-13");
     EXPECT_THROW(Inspector->EditRow("MirageMode", "Bogus"), Rtl::Exception);
     Backend->Paint();
@@ -505,8 +544,8 @@ TEST_F(TInspectorTest, PaintsTabsRowsTheEditAndTheProblem) {
     EXPECT_GT(Ink({Edit.Left() + 3, Edit.Top() + 3, Edit.Left() + 60, Edit.Top() + 15}, clWindow),
               20)
         << "the typed text";
-    EXPECT_GT(Reddish({0, 690, 260, 720}), 20) << "the message in red at the bottom";
-    EXPECT_EQ(Reddish({0, 24, 260, 680}), 0);
+    EXPECT_GT(Reddish({0, 710, 260, 740}), 20) << "the message in red at the bottom";
+    EXPECT_EQ(Reddish({0, 24, 260, 700}), 0);
 
     const int Left = RowTop("Left");
     EXPECT_GT(Ink({4, Left + 2, 60, Left + 15}, clWindow), 10) << "a name";

@@ -3,6 +3,7 @@
 #include "Designer.h"
 
 #include <mirage/base/Exceptions.h>
+#include <mirage/display/EventScript.h>
 #include <mirage/graphics/Colors.h>
 #include <mirage/stdctrls/Edit.h>
 #include <mirage/streaming/FormWriter.h>
@@ -113,6 +114,18 @@ bool IsExpanded(const std::vector<std::string>& Expanded, std::string_view Path)
 
 constexpr int MaxRowDepth = 8;
 
+// What the Name row stands for: no property of the class (the form file writes the name in the
+// object's header) but a string all the same; it is set through TDesigner::Rename.
+const TPropInfo& NameProp() {
+    static const TPropInfo Info = [] {
+        TPropInfo P;
+        P.Name = "Name";
+        P.Kind = TPropKind::String;
+        return P;
+    }();
+    return Info;
+}
+
 // The rows of the objects' shared properties, Objects[I] listed by Classes[I].
 void AddRows(const std::vector<TObject*>& Objects, const std::vector<const TClassInfo*>& Classes,
              const std::vector<TComponent*>& Roots, const std::string& Prefix, int Depth,
@@ -193,6 +206,14 @@ std::vector<TInspectorRow> InspectorRows(const std::vector<TComponent*>& Objects
             Classes.push_back(&C->ClassInfo());
             Roots.push_back(RootOf(C));
         }
+    // One component's name heads its properties, bare as identifiers are shown.
+    if (Listed.size() == 1 && !Events) {
+        TInspectorRow Row;
+        Row.Path = Row.Label = NameProp().Name;
+        Row.Prop = &NameProp();
+        Row.Value = Row.EditText = static_cast<TComponent*>(Listed[0])->Name();
+        Rows.push_back(std::move(Row));
+    }
     if (!Listed.empty())
         AddRows(Listed, Classes, Roots, "", 0, Expanded, Events, Rows);
     return Rows;
@@ -485,13 +506,20 @@ struct TObjectInspector::TImpl {
         try {
             if (!Designer)
                 throw EPropertyError("nothing to inspect");
+            const int I = FindRow(Path);
             if (Events)
                 Designer->SetEventHandler(Path, Value);
+            else if (I >= 0 && Rows[std::size_t(I)].Prop == &NameProp() &&
+                     Designer->Inspected().size() == 1)
+                Designer->Rename(*Designer->Inspected().front(), ParseStringValue(Value));
             else
                 Designer->SetProperty(Path, Value);
         } catch (const Rtl::Exception& E) {
             Problem = E.Message();
-            PlaceEdit(); // the problem line takes room from the rows
+            // The message takes room from the rows: the open edit is kept in view.
+            if (const int Open = FindRow(EditPath); Open >= 0)
+                ScrollIntoView(Open);
+            PlaceEdit();
             Self.Invalidate();
             if (Raise)
                 throw;
