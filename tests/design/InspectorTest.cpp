@@ -250,6 +250,95 @@ protected:
     std::unique_ptr<THeadlessBackend> Backend;
 };
 
+// Stands for the design host's form pane: a press gives it the focus (it has TabStop, as the pane
+// has) and then selects Target in the designer, as a click on a control there does.
+class TPaneLike : public TCustomControl {
+public:
+    explicit TPaneLike(TComponent* AOwner) : TCustomControl(AOwner) {
+        SetControlStyle(csCaptureMouse | csClickEvents | csOpaque);
+        SetTabStop(true);
+    }
+    TDesigner* Designer = nullptr;
+    std::string Target;
+    std::string CaptionAtPress; // MirageButton1's caption when the press reached the pane
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+        CaptionAtPress = Rtl::FindComponent<TControl>(Designer->Form(), "MirageButton1")->Caption();
+        Designer->Select(Rtl::FindComponent<TControl>(Designer->Form(), Target));
+    }
+};
+
+// The inspector beside a pane on the host form, as the design host lays them out.
+class TInspectorBesidePaneTest : public TInspectorTest {
+protected:
+    void SetUp() override {
+        TInspectorTest::SetUp();
+        ChainDesigner();
+        Host->SetBounds(0, 0, 460, 560);
+        Pane = new TPaneLike(Host.get());
+        Pane->SetParent(Host.get());
+        Pane->SetBounds(260, 0, 200, 560);
+        Pane->Designer = Designer.get();
+        Pane->Target = "MirageLabel1";
+    }
+    // Opens the edit of Path with a click and types Text over its value.
+    void TypeInto(const std::string& Path, const std::string& Text) {
+        Designer->Select(Button);
+        Backend->Click(At(Path).X, At(Path).Y);
+        ASSERT_TRUE(Inspector->InplaceEdit().Focused()) << Path;
+        Backend->Type(Text);
+    }
+    TPaneLike* Pane = nullptr;
+};
+
+TEST_F(TInspectorBesidePaneTest, LeavingTheEditSetsWhatWasTypedBeforeTheClickSelectsElsewhere) {
+    TEdit& Edit = Inspector->InplaceEdit();
+    TypeInto("Caption", "Typed");
+    Backend->Click(300, 100);
+    EXPECT_EQ(Pane->CaptionAtPress, "Typed") << "set before the press reached the pane";
+    EXPECT_EQ(Button->Caption(), "Typed");
+    EXPECT_EQ(Label->Caption(), "Label") << "not on what the click selected";
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Label});
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_TRUE(Pane->Focused());
+    EXPECT_TRUE(Designer->CanUndo());
+
+    // Refused: the old value, the edit closed, the message kept past the selection the click made.
+    TypeInto("Width", "x");
+    Backend->Click(300, 100);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_NE(Inspector->Problem().find("not an integer"), std::string::npos)
+        << Inspector->Problem();
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Label});
+    EXPECT_EQ(ValueAt(Rows(), "Caption"), "'Label'");
+
+    // Tab takes the focus away too.
+    TypeInto("Caption", "ByTab");
+    EXPECT_TRUE(Inspector->Problem().empty()) << "a new edit, no old message";
+    Backend->KeyDown(VK_TAB);
+    EXPECT_EQ(Button->Caption(), "ByTab");
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_FALSE(Edit.Focused());
+    // Refused, with the selection as it was: the edit closes all the same.
+    TypeInto("Width", "z");
+    Backend->KeyDown(VK_TAB);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_NE(Inspector->Problem().find("not an integer"), std::string::npos);
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Button});
+
+    // A click on the inspector's own rows sets it too; refused there, the edit stays open.
+    TypeInto("Width", "y");
+    Backend->Click(At("Left", true).X, At("Left", true).Y);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_FALSE(Inspector->Problem().empty());
+    EXPECT_TRUE(Edit.Visible());
+    EXPECT_EQ(Edit.Text(), "y");
+    EXPECT_EQ(Inspector->SelectedRow(), Index("Width")) << "the click went no further";
+}
+
 TEST_F(TInspectorTest, EditRowSetsThroughTheDesignerAndTheControlChangesAtOnce) {
     Inspector->EditRow("Caption", "Go");
     EXPECT_EQ(Button->Caption(), "Go");

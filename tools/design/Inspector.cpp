@@ -221,14 +221,23 @@ std::vector<TInspectorRow> InspectorRows(const std::vector<TComponent*>& Objects
 
 namespace {
 
-// The edit box over a value: Enter and Esc belong to the inspector.
+// The edit box over a value: Enter and Esc belong to the inspector, and so does the focus
+// leaving it (OnLeave, after the control that takes the focus is the form's active one).
 class TInplaceEdit : public TEdit {
 public:
     using TEdit::TEdit;
     std::function<void()> OnAccept;
     std::function<void()> OnCancel;
+    std::function<void()> OnLeave;
 
 protected:
+    void DoExit() override {
+        TFreeTracker Alive(this);
+        TEdit::DoExit();
+        if (Alive && OnLeave)
+            OnLeave();
+    }
+
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override {
         if (Key == VK_RETURN && !(Shift & (ssCtrl | ssAlt))) {
             Key = 0;
@@ -421,10 +430,11 @@ struct TObjectInspector::TImpl {
         const bool SameObjects = Now == Objects;
         Objects = std::move(Now);
         Rows = InspectorRows(Objects, Expanded, Events);
+        // The message of a refused value stays until the next edit: a click that left the
+        // edit for the form may select another control, and it must not take the message away.
         if (!SameObjects) {
             CloseEdit();
             CloseList();
-            Problem.clear();
         }
         int I = FindRow(SelectedPath);
         if (I < 0)
@@ -551,6 +561,25 @@ struct TObjectInspector::TImpl {
         else
             return Accept(false);
         return true;
+    }
+
+    // The focus left the edit box (a click elsewhere, Tab): what was typed is set, as the
+    // library's inspector sets it. Where the focus went to the rows, the click that took it
+    // goes on to LeaveEdit, which keeps the box open on a refused value; gone anywhere else,
+    // the box closes either way and a refusal's message stays on show. This comes before the
+    // click that took the focus is handled, so a selection that click changes meets a value
+    // already set on the objects it was typed for.
+    void FocusLeft() {
+        if (EditPath.empty())
+            return;
+        TFreeTracker Alive(&Self);
+        LeaveEdit();
+        if (!Alive || EditPath.empty())
+            return;
+        const TCustomForm* Form = Self.ParentForm();
+        if (Form && Form->ActiveControl() == &Self)
+            return;
+        CloseEdit();
     }
 
     void Step(int I) {
@@ -877,6 +906,7 @@ TObjectInspector::TObjectInspector(TComponent* AOwner)
     Edit->SetParent(this);
     Edit->SetVisible(false);
     Edit->OnAccept = [this] { FImpl->Accept(false); };
+    Edit->OnLeave = [this] { FImpl->FocusLeft(); };
     Edit->OnCancel = [this] {
         FImpl->Problem.clear();
         FImpl->CloseEdit();
@@ -893,6 +923,7 @@ void TObjectInspector::SetDesigner(TDesigner* Designer) {
     FImpl->Designer = Designer;
     FImpl->Objects.clear();
     FImpl->CloseEdit();
+    FImpl->Problem.clear();
     FImpl->Refresh();
 }
 
