@@ -9,6 +9,7 @@
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/Png.h>
 #include <mirage/graphics/Text.h>
+#include <mirage/streaming/TextForm.h>
 
 #include <algorithm>
 #include <charconv>
@@ -446,6 +447,16 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name,
 }
 
 std::string ParseStringValue(std::string_view Value) {
+    // As a form file writes it (and so as the inspector shows it), pasted whole: a long one
+    // comes from the file in pieces on lines of their own. What the form reader would not take
+    // is read as before: bare, or between quotes.
+    const std::size_t First = Value.find_first_not_of(" \t\r\n");
+    if (First != std::string_view::npos && (Value[First] == '\'' || Value[First] == '#')) {
+        try {
+            return ParseFormString(Value.substr(First));
+        } catch (const EParserError&) {
+        }
+    }
     return Unquote(Trim(Value));
 }
 

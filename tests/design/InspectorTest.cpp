@@ -361,6 +361,15 @@ TEST_F(TInspectorTest, EditRowSetsThroughTheDesignerAndTheControlChangesAtOnce) 
 
     Inspector->EditRow("Caption", "It's");
     EXPECT_EQ(Button->Caption(), "It's");
+    // A row's value, as the form file writes it, pastes back whole.
+    Inspector->EditRow("Caption", "'Gr\xC3\xB6\xC3\x9F"
+                                  "e'");
+    const std::string Shown = ValueAt(Rows(), "Caption");
+    ASSERT_EQ(Shown, "'Gr'#246#223'e'");
+    Inspector->EditRow("Caption", "Other");
+    Inspector->EditRow("Caption", Shown);
+    EXPECT_EQ(Button->Caption(), "Gr\xC3\xB6\xC3\x9F"
+                                 "e");
     EXPECT_EQ(Inspector->InplaceEdit().Visible(), false);
     EXPECT_TRUE(Inspector->Problem().empty());
     EXPECT_THROW(Inspector->EditRow("NoSuchThing", "1"), EPropertyError);
