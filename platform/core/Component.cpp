@@ -81,7 +81,7 @@ void TComponent::InsertComponent(TComponent* C) {
     if (!C || C->FOwner == this)
         return;
     if (!C->FName.empty() && FindComponent(C->FName))
-        throw EComponentError("A component named " + C->FName + " already exists");
+        throw DuplicateNameError(C->FName);
     if (C->FOwner)
         C->FOwner->RemoveComponent(C);
     FComponents.push_back(C);
@@ -117,18 +117,36 @@ void TComponent::DestroyComponents() {
     }
 }
 
+EComponentError InvalidNameError(std::string_view Value) {
+    return EComponentError("'" + std::string(Value) + "' is not a valid component name");
+}
+
+EComponentError DuplicateNameError(std::string_view Value) {
+    return EComponentError("A component named " + std::string(Value) + " already exists");
+}
+
+void TComponent::ValidateName(std::string_view Value) const {
+    if (Value == FName)
+        return;
+    if (!Value.empty() && !IsValidIdent(Value))
+        throw InvalidNameError(Value);
+    if (FOwner && !Value.empty())
+        if (const TComponent* Other = FOwner->FindComponent(Value); Other && Other != this)
+            throw DuplicateNameError(Value);
+}
+
 void TComponent::SetName(const std::string& Value) {
     if (Value == FName)
         return;
     if (!Value.empty() && !IsValidIdent(Value))
-        throw EComponentError("'" + Value + "' is not a valid component name");
+        throw InvalidNameError(Value);
     if (FOwner) {
         // One lookup finds a clash and makes the new entry; a change of case only keeps ours.
         bool Inserted = false;
         if (!Value.empty()) {
             auto [It, New] = FOwner->FNameIndex.try_emplace(Value, this);
             if (!New && It->second != this)
-                throw EComponentError("A component named " + Value + " already exists");
+                throw DuplicateNameError(Value);
             Inserted = New;
         }
         if (Inserted || Value.empty())

@@ -78,6 +78,8 @@ public:
     // An identifier, unique among the owner's components (case-insensitive); else
     // EComponentError naming the duplicate. The empty name is allowed.
     virtual void SetName(const std::string& Value);
+    // Raises what SetName would raise for Value, and renames nothing.
+    void ValidateName(std::string_view Value) const;
     std::intptr_t Tag() const { return FTag; }
     void SetTag(std::intptr_t Value) { FTag = Value; }
 
@@ -146,6 +148,10 @@ private:
     std::shared_ptr<bool> FAlive;
     std::uint64_t FSerial;
 };
+
+// The errors SetName raises: Value is not an identifier; another component has it.
+EComponentError InvalidNameError(std::string_view Value);
+EComponentError DuplicateNameError(std::string_view Value);
 
 // The live component at Address, or nullptr when none lives there: for message parameters that
 // carry a reference, which a sender could fill with anything.

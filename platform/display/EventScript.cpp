@@ -9,6 +9,7 @@
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/Png.h>
 #include <mirage/graphics/Text.h>
+#include <mirage/streaming/TextForm.h>
 
 #include <algorithm>
 #include <charconv>
@@ -389,7 +390,7 @@ void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
     case TPropKind::String:
         if (!P.SetStr)
             break;
-        P.SetStr(Obj, Unquote(V));
+        P.SetStr(Obj, ParseStringValue(V));
         return;
     case TPropKind::Float: {
         if (!P.SetFloat)
@@ -468,6 +469,20 @@ TEventScript ParseEventScript(std::string_view Text, const std::string& Name,
         Script.Events.push_back(TLineParser(Name, Line, Raw, ExtraVerbs).Parse(L));
     }
     return Script;
+}
+
+std::string ParseStringValue(std::string_view Value) {
+    // As a form file writes it (and so as the inspector shows it), pasted whole: a long one
+    // comes from the file in pieces on lines of their own. What the form reader would not take
+    // is read as before: bare, or between quotes.
+    const std::size_t First = Value.find_first_not_of(" \t\r\n");
+    if (First != std::string_view::npos && (Value[First] == '\'' || Value[First] == '#')) {
+        try {
+            return ParseFormString(Value.substr(First));
+        } catch (const EParserError&) {
+        }
+    }
+    return Unquote(Trim(Value));
 }
 
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value) {

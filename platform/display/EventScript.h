@@ -125,9 +125,12 @@ void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream
 // Writes a published property given as "Name.Property" (or "Name.Sub.Property") of a component
 // that Root owns (or of Root itself), parsing Value by the property's kind: integers (decimal,
 // $hex, 0xhex, or the property's identifiers), True/False, enumeration names, sets as [a, b],
-// colours by identifier or number, strings bare or 'quoted' with '' for a quote, floats.
+// colours by identifier or number, strings as a form file writes them ('quoted' with '' for a
+// quote, #nnn character codes, pieces joined by +) or else bare, floats.
 // Raises EConvertError saying what did not fit.
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value);
+// A string value as SetPropertyValue reads one: as a form file writes it, or else bare.
+std::string ParseStringValue(std::string_view Value);
 
 // Binds every event property of Root and of every component it owns (at any depth) to a printer
 // that writes one line per fired event:

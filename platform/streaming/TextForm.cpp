@@ -44,6 +44,16 @@ public:
         return Root;
     }
 
+    // The text as nothing but one string value.
+    std::string ReadWholeString() {
+        if (FParser.Token().Kind != TTokenKind::String)
+            FParser.Expected("a string");
+        std::string S = ReadString();
+        if (FParser.Token().Kind != TTokenKind::EndOfFile)
+            FParser.Expected("end of the string");
+        return S;
+    }
+
 private:
     bool AtObjectKeyword() const {
         return FParser.IsKeyword("object") || FParser.IsKeyword("inherited") ||
@@ -115,6 +125,23 @@ private:
         ReadValueInto(P.Value, Depth + 1);
     }
 
+    // The string at the current token and the pieces joined to it by '+'.
+    std::string ReadString() {
+        std::string S = FParser.Token().Str;
+        FParser.Next();
+        while (FParser.IsSymbol('+')) {
+            FParser.Next();
+            if (FParser.Token().Kind != TTokenKind::String)
+                FParser.Expected("a string after '+'");
+            S += FParser.Token().Str;
+            if (S.size() > FLimits.MaxStringBytes)
+                FParser.Error("string longer than " + std::to_string(FLimits.MaxStringBytes) +
+                              " bytes");
+            FParser.Next();
+        }
+        return S;
+    }
+
     TFormValue ReadValue(int Depth) {
         TFormValue V;
         ReadValueInto(V, Depth);
@@ -156,23 +183,10 @@ private:
             }
             FParser.Next();
             break;
-        case TTokenKind::String: {
-            std::string S = T.Str;
-            FParser.Next();
-            while (FParser.IsSymbol('+')) {
-                FParser.Next();
-                if (FParser.Token().Kind != TTokenKind::String)
-                    FParser.Expected("a string after '+'");
-                S += FParser.Token().Str;
-                if (S.size() > FLimits.MaxStringBytes)
-                    FParser.Error("string longer than " + std::to_string(FLimits.MaxStringBytes) +
-                                  " bytes");
-                FParser.Next();
-            }
+        case TTokenKind::String:
             V.Kind = TFormValueKind::String;
-            V.Str = std::move(S);
+            V.Str = ReadString();
             break;
-        }
         case TTokenKind::Binary:
             V.Kind = TFormValueKind::Binary;
             V.Bytes = T.Bytes;
@@ -535,6 +549,11 @@ TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName,
     std::string Text = DecodeFormText(Bytes);
     TTextReader Reader(Text, FileName, Limits);
     return Reader.ReadRoot();
+}
+
+std::string ParseFormString(std::string_view Text, const TFormLimits& Limits) {
+    TTextReader Reader(Text, {}, Limits);
+    return Reader.ReadWholeString();
 }
 
 std::string FormTreeToText(const TFormObject& Root) {

@@ -26,6 +26,11 @@ std::string DecodeFormText(std::string_view Bytes);
 TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName = {},
                           const TFormLimits& Limits = {});
 
+// Reads Text (UTF-8) as one string value written as a form file writes it: quoted pieces with ''
+// for a quote and #nnn character codes ('Gr'#246#223'e', #65#66), pieces joined by '+'. Raises
+// EParserError when Text is anything more or less than that.
+std::string ParseFormString(std::string_view Text, const TFormLimits& Limits = {});
+
 // Writes the tree in the library's text layout: two spaces per level, strings split at 64
 // characters with '+', non-printable and non-ASCII characters as #nnn (UTF-16 code units),
 // binary data 32 bytes per line. Raises EWriteError for a name or identifier that text cannot

@@ -100,6 +100,19 @@ TEST_F(DesignHostTest, AFormIsMadeFromNothingAndSaved) {
     EXPECT_TRUE(Saved->FindComponent("MiraSpeedBtn1"));
 }
 
+// The Name row renames; the title follows the form's name.
+TEST_F(DesignHostTest, RenamingTheFormRetitlesTheWindow) {
+    New("host-rename.dfm");
+    Play("palette TMirageButton\nclick 8 8\ninspect Name OkButton\n"
+         "click 300 200\ninspect Name MainForm\nkey ctrl+s\n");
+    EXPECT_EQ(Host->Window().Caption(), "MainForm - host-rename.dfm");
+    std::unique_ptr<TComponent> Saved = ReadFormFile(Host->Designer().FileName());
+    EXPECT_EQ(Saved->Name(), "MainForm");
+    EXPECT_TRUE(Saved->FindComponent("OkButton"));
+    Play("click 300 200\nkey ctrl+z\n");
+    EXPECT_EQ(Host->Window().Caption(), "Form1 - host-rename.dfm *");
+}
+
 // Every error of a script or an edit is told with its line; the form keeps what it had.
 TEST_F(DesignHostTest, ErrorsNameTheirLine) {
     New("host-errors.dfm");

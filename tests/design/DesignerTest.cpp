@@ -2,6 +2,7 @@
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Clipboard.h>
+#include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
 #include <mirage/streaming/Streaming.h>
 
@@ -298,6 +299,88 @@ TEST_F(DesignerTest, SetPropertyGoesThroughTheSetterAndARefusalKeepsTheOldValue)
     EXPECT_EQ(D->Form().Caption(), "Hello");
 }
 
+TEST_F(DesignerTest, RenameFollowsCaptionsThatWereTheNameAndReferences) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(40, 40, 240, 140));
+    TControl& B = PlaceButton(8, 8);
+    auto& L =
+        static_cast<TLabel&>(D->Place(TLabel::StaticClassInfo(), D->Form(), Rect(8, 160, 8, 160)));
+    L.SetFocusControl(&static_cast<TWinControl&>(P));
+    D->Select(&L);
+    D->SetProperty("Caption", "Own");
+    const int Before = Changes;
+
+    D->Rename(P, "Tools");
+    EXPECT_EQ(P.Name(), "Tools");
+    EXPECT_EQ(P.Caption(), "Tools") << "a caption that was the name follows it";
+    EXPECT_EQ(Find("Tools"), &P);
+    EXPECT_EQ(Find("Panel1"), nullptr);
+    EXPECT_GT(Changes, Before) << "the views hear of it";
+    const std::string Written = Text();
+    EXPECT_NE(Written.find("object Tools: TPanel"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("FocusControl = Tools"), std::string::npos)
+        << "a reference is written by the new name";
+    D->Rename(L, "Hint1");
+    EXPECT_EQ(L.Caption(), "Own") << "a caption of its own stays";
+    D->Rename(B, "Go");
+    EXPECT_EQ(B.Caption(), "MirageButton1") << "a speed button keeps its caption (no csSetCaption)";
+    D->Rename(P, "TOOLS");
+    EXPECT_EQ(P.Name(), "TOOLS") << "its own name in other letters is no clash";
+
+    // The form: its caption follows; its components' names are taken for it.
+    D->Rename(D->Form(), "MainForm");
+    EXPECT_EQ(D->Form().Name(), "MainForm");
+    EXPECT_EQ(D->Form().Caption(), "MainForm");
+    EXPECT_EQ(Text().rfind("object MainForm: TForm", 0), 0u) << Text();
+
+    // Undo: the old name and caption, and the selection kept by its old name.
+    D->Select(&P);
+    D->Rename(P, "Box");
+    D->Undo();
+    TControl* Back = Find("TOOLS");
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->Caption(), "TOOLS");
+    EXPECT_EQ(D->Selection(), std::vector<TControl*>{Back});
+    EXPECT_NE(Text().find("FocusControl = TOOLS"), std::string::npos);
+}
+
+TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(40, 40, 240, 140));
+    PlaceButton(8, 8);
+    TComponent& Form = D->Form();
+    const struct {
+        TComponent* Target;
+        const char* Name;
+        const char* Message;
+    } Cases[] = {
+        {&P, "", "'' is not a valid component name"},
+        {&P, "1st", "'1st' is not a valid component name"},
+        {&P, "two words", "'two words' is not a valid component name"},
+        {&P, "Gr\xC3\xBCn", "'Gr\xC3\xBCn' is not a valid component name"},
+        {&Form, "Form-1", "'Form-1' is not a valid component name"},
+        {&P, "mirageBUTTON1", "A component named mirageBUTTON1 already exists"},
+        {&P, "form1", "A component named form1 already exists"},
+        {&Form, "panel1", "A component named panel1 already exists"},
+    };
+    const std::string Before = Text();
+    const int ChangesBefore = Changes;
+    for (const auto& C : Cases) {
+        try {
+            D->Rename(*C.Target, C.Name);
+            ADD_FAILURE() << C.Name << " was taken";
+        } catch (const EComponentError& E) {
+            EXPECT_EQ(E.Message(), C.Message);
+        }
+        EXPECT_EQ(Text(), Before) << C.Name << ": nothing changes";
+    }
+    EXPECT_EQ(Changes, ChangesBefore);
+    D->Rename(P, "Panel1");
+    EXPECT_EQ(Changes, ChangesBefore) << "the same name is no change";
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton1"), nullptr) << "no undo step of their own: placing is undone";
+    TForm Stranger(nullptr);
+    EXPECT_THROW(D->Rename(Stranger, "Other"), EInvalidOperation);
+}
+
 TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedone) {
     const struct {
         const char* What;
@@ -311,6 +394,8 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedone) {
          [](TDesigner& D) { D.PasteText("object MirageButton1: TMirageButton\nLeft = 40\nend"); }},
         {"property", [](TDesigner& D) { D.SetProperty("Caption", "Changed"); }},
         {"event", [](TDesigner& D) { D.SetEventHandler("OnClick", "ButtonClick"); }},
+        {"rename", [](TDesigner& D) { D.Rename(*D.Selection().front(), "Renamed"); }},
+        {"rename the form", [](TDesigner& D) { D.Rename(D.Form(), "MainForm"); }},
         {"form property from its default",
          [](TDesigner& D) {
              D.Select(nullptr);

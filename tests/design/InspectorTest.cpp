@@ -97,16 +97,17 @@ protected:
 TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
     const auto Rows = InspectorRows({Button}, {}, false);
     const std::vector<std::string> Expected = {
-        "Tag",     "Left",        "Top",         "Width",       "Height",         "Cursor",
-        "Hint",    "HelpType",    "HelpKeyword", "HelpContext", "Align",          "AllowAllUp",
-        "Anchors", "Constraints", "GroupIndex",  "Down",        "Caption",        "Enabled",
-        "Flat",    "Font",        "Margin",      "ParentFont",  "ParentShowHint", "ShowHint",
-        "Spacing", "Visible",     "ColorBtn",    "MirageMode"};
+        "Name",       "Tag",     "Left",        "Top",         "Width",       "Height",
+        "Cursor",     "Hint",    "HelpType",    "HelpKeyword", "HelpContext", "Align",
+        "AllowAllUp", "Anchors", "Constraints", "GroupIndex",  "Down",        "Caption",
+        "Enabled",    "Flat",    "Font",        "Margin",      "ParentFont",  "ParentShowHint",
+        "ShowHint",   "Spacing", "Visible",     "ColorBtn",    "MirageMode"};
     EXPECT_EQ(Labels(Rows), Expected) << "no events, no sub-rows while Font is closed";
     const struct {
         const char* Path;
         const char* Value;
     } Values[] = {
+        {"Name", "MirageButton1"},
         {"Caption", "'OK'"},
         {"MirageMode", "SrcInvert"},
         {"ColorBtn", "clRed"},
@@ -249,6 +250,95 @@ protected:
     std::unique_ptr<THeadlessBackend> Backend;
 };
 
+// Stands for the design host's form pane: a press gives it the focus (it has TabStop, as the pane
+// has) and then selects Target in the designer, as a click on a control there does.
+class TPaneLike : public TCustomControl {
+public:
+    explicit TPaneLike(TComponent* AOwner) : TCustomControl(AOwner) {
+        SetControlStyle(csCaptureMouse | csClickEvents | csOpaque);
+        SetTabStop(true);
+    }
+    TDesigner* Designer = nullptr;
+    std::string Target;
+    std::string CaptionAtPress; // MirageButton1's caption when the press reached the pane
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+        CaptionAtPress = Rtl::FindComponent<TControl>(Designer->Form(), "MirageButton1")->Caption();
+        Designer->Select(Rtl::FindComponent<TControl>(Designer->Form(), Target));
+    }
+};
+
+// The inspector beside a pane on the host form, as the design host lays them out.
+class TInspectorBesidePaneTest : public TInspectorTest {
+protected:
+    void SetUp() override {
+        TInspectorTest::SetUp();
+        ChainDesigner();
+        Host->SetBounds(0, 0, 460, 560);
+        Pane = new TPaneLike(Host.get());
+        Pane->SetParent(Host.get());
+        Pane->SetBounds(260, 0, 200, 560);
+        Pane->Designer = Designer.get();
+        Pane->Target = "MirageLabel1";
+    }
+    // Opens the edit of Path with a click and types Text over its value.
+    void TypeInto(const std::string& Path, const std::string& Text) {
+        Designer->Select(Button);
+        Backend->Click(At(Path).X, At(Path).Y);
+        ASSERT_TRUE(Inspector->InplaceEdit().Focused()) << Path;
+        Backend->Type(Text);
+    }
+    TPaneLike* Pane = nullptr;
+};
+
+TEST_F(TInspectorBesidePaneTest, LeavingTheEditSetsWhatWasTypedBeforeTheClickSelectsElsewhere) {
+    TEdit& Edit = Inspector->InplaceEdit();
+    TypeInto("Caption", "Typed");
+    Backend->Click(300, 100);
+    EXPECT_EQ(Pane->CaptionAtPress, "Typed") << "set before the press reached the pane";
+    EXPECT_EQ(Button->Caption(), "Typed");
+    EXPECT_EQ(Label->Caption(), "Label") << "not on what the click selected";
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Label});
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_TRUE(Pane->Focused());
+    EXPECT_TRUE(Designer->CanUndo());
+
+    // Refused: the old value, the edit closed, the message kept past the selection the click made.
+    TypeInto("Width", "x");
+    Backend->Click(300, 100);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_NE(Inspector->Problem().find("not an integer"), std::string::npos)
+        << Inspector->Problem();
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Label});
+    EXPECT_EQ(ValueAt(Rows(), "Caption"), "'Label'");
+
+    // Tab takes the focus away too.
+    TypeInto("Caption", "ByTab");
+    EXPECT_TRUE(Inspector->Problem().empty()) << "a new edit, no old message";
+    Backend->KeyDown(VK_TAB);
+    EXPECT_EQ(Button->Caption(), "ByTab");
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_FALSE(Edit.Focused());
+    // Refused, with the selection as it was: the edit closes all the same.
+    TypeInto("Width", "z");
+    Backend->KeyDown(VK_TAB);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_NE(Inspector->Problem().find("not an integer"), std::string::npos);
+    EXPECT_FALSE(Edit.Visible());
+    EXPECT_EQ(Designer->Selection(), std::vector<TControl*>{Button});
+
+    // A click on the inspector's own rows sets it too; refused there, the edit stays open.
+    TypeInto("Width", "y");
+    Backend->Click(At("Left", true).X, At("Left", true).Y);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_FALSE(Inspector->Problem().empty());
+    EXPECT_TRUE(Edit.Visible());
+    EXPECT_EQ(Edit.Text(), "y");
+    EXPECT_EQ(Inspector->SelectedRow(), Index("Width")) << "the click went no further";
+}
+
 TEST_F(TInspectorTest, EditRowSetsThroughTheDesignerAndTheControlChangesAtOnce) {
     Inspector->EditRow("Caption", "Go");
     EXPECT_EQ(Button->Caption(), "Go");
@@ -271,6 +361,15 @@ TEST_F(TInspectorTest, EditRowSetsThroughTheDesignerAndTheControlChangesAtOnce) 
 
     Inspector->EditRow("Caption", "It's");
     EXPECT_EQ(Button->Caption(), "It's");
+    // A row's value, as the form file writes it, pastes back whole.
+    Inspector->EditRow("Caption", "'Gr\xC3\xB6\xC3\x9F"
+                                  "e'");
+    const std::string Shown = ValueAt(Rows(), "Caption");
+    ASSERT_EQ(Shown, "'Gr'#246#223'e'");
+    Inspector->EditRow("Caption", "Other");
+    Inspector->EditRow("Caption", Shown);
+    EXPECT_EQ(Button->Caption(), "Gr\xC3\xB6\xC3\x9F"
+                                 "e");
     EXPECT_EQ(Inspector->InplaceEdit().Visible(), false);
     EXPECT_TRUE(Inspector->Problem().empty());
     EXPECT_THROW(Inspector->EditRow("NoSuchThing", "1"), EPropertyError);
@@ -317,6 +416,44 @@ TEST_F(TInspectorTest, ARefusedValueKeepsTheOldOneAndShowsTheMessage) {
     EXPECT_TRUE(Inspector->Problem().empty());
     EXPECT_EQ(Button->Width(), 90);
     EXPECT_FALSE(Inspector->InplaceEdit().Visible());
+}
+
+TEST_F(TInspectorTest, TheNameRowRenamesOneComponentOrTheForm) {
+    ChainDesigner();
+    EXPECT_EQ(Index("Name"), 0);
+    Inspector->EditRow("Name", "OkButton");
+    EXPECT_EQ(Button->Name(), "OkButton");
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "OkButton") << "shown bare";
+    Inspector->EditRow("Name", "'Quoted'");
+    EXPECT_EQ(Button->Name(), "Quoted") << "typed quoted, as a string";
+    // Opened with a click: the name bare, as it is shown.
+    Backend->Click(At("Name").X, At("Name").Y);
+    EXPECT_EQ(Inspector->InplaceEdit().Text(), "Quoted");
+    Backend->KeyDown(VK_ESCAPE);
+
+    // Refused: SetName's message, the old name, the edit open with what was typed.
+    for (const char* Typed : {"2nd", "MirageLabel1", "form1"}) {
+        EXPECT_THROW(Inspector->EditRow("Name", Typed), EComponentError) << Typed;
+        EXPECT_NE(Inspector->Problem().find(Typed), std::string::npos) << Inspector->Problem();
+        EXPECT_EQ(Button->Name(), "Quoted");
+        EXPECT_EQ(ValueAt(Rows(), "Name"), "Quoted");
+        EXPECT_TRUE(Inspector->InplaceEdit().Visible());
+        EXPECT_EQ(Inspector->InplaceEdit().Text(), Typed);
+    }
+    Backend->KeyDown(VK_ESCAPE);
+    Designer->Undo(); // the form is read again: Button and Label are gone
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "OkButton") << "one undo step a rename";
+
+    // The form's row, when nothing is selected; none for several.
+    Designer->Select(nullptr);
+    EXPECT_EQ(ValueAt(Rows(), "Name"), "Form1");
+    Inspector->EditRow("Name", "MainForm");
+    EXPECT_EQ(Designer->Form().Name(), "MainForm");
+    EXPECT_EQ(ValueAt(Rows(), "Caption"), "'MainForm'") << "the caption was the name";
+    Designer->Select(FindComponent<TControl>(Designer->Form(), "OkButton"));
+    Designer->ToggleSelected(*FindComponent<TControl>(Designer->Form(), "MirageLabel1"));
+    EXPECT_FALSE(Row(Rows(), "Name")) << "several have no one name";
+    EXPECT_THROW(Inspector->EditRow("Name", "Both"), EPropertyError);
 }
 
 TEST_F(TInspectorTest, EventHandlersAreNamedOnTheEventsPage) {
@@ -467,8 +604,8 @@ TEST_F(TInspectorTest, EveryDesignerChangeIsReadAgainWithTheOpenRowsKept) {
 }
 
 TEST_F(TInspectorTest, PaintsTabsRowsTheEditAndTheProblem) {
-    Host->SetBounds(0, 0, 260, 720);
-    Inspector->SetBounds(0, 0, 260, 720);
+    Host->SetBounds(0, 0, 260, 740);
+    Inspector->SetBounds(0, 0, 260, 740);
     Inspector->EditRow("Font.Height", "-13");
     EXPECT_THROW(Inspector->EditRow("MirageMode", "Bogus"), Rtl::Exception);
     Backend->Paint();
@@ -505,8 +642,8 @@ TEST_F(TInspectorTest, PaintsTabsRowsTheEditAndTheProblem) {
     EXPECT_GT(Ink({Edit.Left() + 3, Edit.Top() + 3, Edit.Left() + 60, Edit.Top() + 15}, clWindow),
               20)
         << "the typed text";
-    EXPECT_GT(Reddish({0, 690, 260, 720}), 20) << "the message in red at the bottom";
-    EXPECT_EQ(Reddish({0, 24, 260, 680}), 0);
+    EXPECT_GT(Reddish({0, 710, 260, 740}), 20) << "the message in red at the bottom";
+    EXPECT_EQ(Reddish({0, 24, 260, 700}), 0);
 
     const int Left = RowTop("Left");
     EXPECT_GT(Ink({4, Left + 2, 60, Left + 15}, clWindow), 10) << "a name";

@@ -511,6 +511,22 @@ void TDesigner::SetProperty(std::string_view Path, std::string_view Value) {
     Changed();
 }
 
+void TDesigner::Rename(TComponent& Component, std::string_view Name) {
+    const bool IsForm = &Component == FForm.get();
+    if (!IsForm && Component.Owner() != FForm.get())
+        throw EInvalidOperation("The component is not on the designed form");
+    if (Name == Component.Name())
+        return;
+    // A form file's objects need names: the empty one, which SetName allows, is refused too.
+    if (Name.empty())
+        throw InvalidNameError(Name);
+    Component.ValidateName(Name);
+    // The form and its components share one set of names (SetName checks only the owner's).
+    if (IsForm ? FForm->FindComponent(Name) != nullptr : SameText(FForm->Name(), Name))
+        throw DuplicateNameError(Name);
+    Edit([&] { Component.SetName(std::string(Name)); });
+}
+
 void TDesigner::SetEventHandler(std::string_view Event, std::string_view Handler) {
     if (!Handler.empty() && !IsValidIdent(Handler))
         throw EConvertError("'" + std::string(Handler) + "' is not a valid handler name");

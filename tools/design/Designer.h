@@ -104,6 +104,12 @@ public:
     // step. A value the property refuses raises the reader's message, and every object keeps
     // its old value.
     void SetProperty(std::string_view Path, std::string_view Value);
+    // Renames Component (the form, or a component the form owns) to Name through SetName: a
+    // caption that still equals the old name follows (csSetCaption), and references to it are
+    // written by the new name. The name must be an identifier that neither the form nor
+    // another of its components has (case-insensitive); else EComponentError in SetName's
+    // words, and nothing changes. One undo step.
+    void Rename(Rtl::TComponent& Component, std::string_view Name);
     // Names the handler of an event of every inspected object ("" clears it).
     void SetEventHandler(std::string_view Event, std::string_view Handler);
 

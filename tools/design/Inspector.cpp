@@ -3,6 +3,7 @@
 #include "Designer.h"
 
 #include <mirage/base/Exceptions.h>
+#include <mirage/display/EventScript.h>
 #include <mirage/graphics/Colors.h>
 #include <mirage/stdctrls/Edit.h>
 #include <mirage/streaming/FormWriter.h>
@@ -113,6 +114,18 @@ bool IsExpanded(const std::vector<std::string>& Expanded, std::string_view Path)
 
 constexpr int MaxRowDepth = 8;
 
+// What the Name row stands for: no property of the class (the form file writes the name in the
+// object's header) but a string all the same; it is set through TDesigner::Rename.
+const TPropInfo& NameProp() {
+    static const TPropInfo Info = [] {
+        TPropInfo P;
+        P.Name = "Name";
+        P.Kind = TPropKind::String;
+        return P;
+    }();
+    return Info;
+}
+
 // The rows of the objects' shared properties, Objects[I] listed by Classes[I].
 void AddRows(const std::vector<TObject*>& Objects, const std::vector<const TClassInfo*>& Classes,
              const std::vector<TComponent*>& Roots, const std::string& Prefix, int Depth,
@@ -193,6 +206,14 @@ std::vector<TInspectorRow> InspectorRows(const std::vector<TComponent*>& Objects
             Classes.push_back(&C->ClassInfo());
             Roots.push_back(RootOf(C));
         }
+    // One component's name heads its properties, bare as identifiers are shown.
+    if (Listed.size() == 1 && !Events) {
+        TInspectorRow Row;
+        Row.Path = Row.Label = NameProp().Name;
+        Row.Prop = &NameProp();
+        Row.Value = Row.EditText = static_cast<TComponent*>(Listed[0])->Name();
+        Rows.push_back(std::move(Row));
+    }
     if (!Listed.empty())
         AddRows(Listed, Classes, Roots, "", 0, Expanded, Events, Rows);
     return Rows;
@@ -200,14 +221,23 @@ std::vector<TInspectorRow> InspectorRows(const std::vector<TComponent*>& Objects
 
 namespace {
 
-// The edit box over a value: Enter and Esc belong to the inspector.
+// The edit box over a value: Enter and Esc belong to the inspector, and so does the focus
+// leaving it (OnLeave, after the control that takes the focus is the form's active one).
 class TInplaceEdit : public TEdit {
 public:
     using TEdit::TEdit;
     std::function<void()> OnAccept;
     std::function<void()> OnCancel;
+    std::function<void()> OnLeave;
 
 protected:
+    void DoExit() override {
+        TFreeTracker Alive(this);
+        TEdit::DoExit();
+        if (Alive && OnLeave)
+            OnLeave();
+    }
+
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override {
         if (Key == VK_RETURN && !(Shift & (ssCtrl | ssAlt))) {
             Key = 0;
@@ -403,10 +433,11 @@ struct TObjectInspector::TImpl {
         const int SelectedBefore = Selected, TopBefore = Top;
         const bool EditBefore = !EditPath.empty(), ListBefore = ListOpen;
         Rows = InspectorRows(Objects, Expanded, Events);
+        // The message of a refused value stays until the next edit: a click that left the
+        // edit for the form may select another control, and it must not take the message away.
         if (!SameObjects) {
             CloseEdit();
             CloseList();
-            Problem.clear();
         }
         int I = FindRow(SelectedPath);
         if (I < 0)
@@ -515,13 +546,20 @@ struct TObjectInspector::TImpl {
         try {
             if (!Designer)
                 throw EPropertyError("nothing to inspect");
+            const int I = FindRow(Path);
             if (Events)
                 Designer->SetEventHandler(Path, Value);
+            else if (I >= 0 && Rows[std::size_t(I)].Prop == &NameProp() &&
+                     Designer->Inspected().size() == 1)
+                Designer->Rename(*Designer->Inspected().front(), ParseStringValue(Value));
             else
                 Designer->SetProperty(Path, Value);
         } catch (const Rtl::Exception& E) {
             Problem = E.Message();
-            PlaceEdit(); // the problem line takes room from the rows
+            // The message takes room from the rows: the open edit is kept in view.
+            if (const int Open = FindRow(EditPath); Open >= 0)
+                ScrollIntoView(Open);
+            PlaceEdit();
             Self.Invalidate();
             if (Raise)
                 throw;
@@ -553,6 +591,25 @@ struct TObjectInspector::TImpl {
         else
             return Accept(false);
         return true;
+    }
+
+    // The focus left the edit box (a click elsewhere, Tab): what was typed is set, as the
+    // library's inspector sets it. Where the focus went to the rows, the click that took it
+    // goes on to LeaveEdit, which keeps the box open on a refused value; gone anywhere else,
+    // the box closes either way and a refusal's message stays on show. This comes before the
+    // click that took the focus is handled, so a selection that click changes meets a value
+    // already set on the objects it was typed for.
+    void FocusLeft() {
+        if (EditPath.empty())
+            return;
+        TFreeTracker Alive(&Self);
+        LeaveEdit();
+        if (!Alive || EditPath.empty())
+            return;
+        const TCustomForm* Form = Self.ParentForm();
+        if (Form && Form->ActiveControl() == &Self)
+            return;
+        CloseEdit();
     }
 
     void Step(int I) {
@@ -879,6 +936,7 @@ TObjectInspector::TObjectInspector(TComponent* AOwner)
     Edit->SetParent(this);
     Edit->SetVisible(false);
     Edit->OnAccept = [this] { FImpl->Accept(false); };
+    Edit->OnLeave = [this] { FImpl->FocusLeft(); };
     Edit->OnCancel = [this] {
         FImpl->Problem.clear();
         FImpl->CloseEdit();
@@ -895,6 +953,7 @@ void TObjectInspector::SetDesigner(TDesigner* Designer) {
     FImpl->Designer = Designer;
     FImpl->Objects.clear();
     FImpl->CloseEdit();
+    FImpl->Problem.clear();
     FImpl->Refresh();
 }
 

@@ -3,12 +3,14 @@
 // with their values as the form file writes them; sub-objects (Font, Constraints) expand into
 // rows of their own; a second tab lists the events and their handler names. With several
 // controls selected it lists the properties they share, and shows a value only where they agree.
-// A value is edited in place and goes through TDesigner::SetProperty; a value the property
-// refuses leaves the old one and shows the reader's message under the rows.
+// A value is edited in place and goes through TDesigner::SetProperty (the Name row, shown for one
+// component, through TDesigner::Rename); a value the property refuses leaves the old one and
+// shows the reader's message under the rows until the next edit.
 //
 // Mouse: a click on a tab turns the page; on a +/- box (or a double click on the name)
 // expands or collapses a sub-object; on a value, selects the row and opens an edit box over the
-// value with the text selected (Enter sets it, Esc gives up). Enumerations and Booleans are not
+// value with the text selected (Enter sets it, and so does the focus leaving it for another
+// control; Esc gives up). Enumerations and Booleans are not
 // typed by default: a double click on the value steps to the next name, the button at the row's
 // right drops down the list of names; Enter opens the edit box for them too. Keys: Up/Down
 // (PageUp/PageDown, Home/End) move the selected row and scroll it into view, Enter edits it,

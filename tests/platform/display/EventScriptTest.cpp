@@ -9,6 +9,7 @@
 #include <mirage/graphics/Png.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Shape.h>
+#include <mirage/streaming/TextForm.h>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,47 @@ TEST_F(TScriptFixture, SetWritesPropertiesThroughTheirSetters) {
     EXPECT_EQ(Shape->Left(), 30);
     EXPECT_EQ(Form.Color(), TColor(0x00FF00));
     EXPECT_FALSE(Shape->Visible());
+}
+
+TEST_F(TScriptFixture, StringsAreReadAsAFormFileWritesThem) {
+    const struct {
+        const char* Value;
+        const char* Want;
+    } Cases[] = {
+        // The form file's own syntax.
+        {"'Gr'#246#223'e'", "Gr\xC3\xB6\xC3\x9F"
+                            "e"},
+        {"#65#66", "AB"},
+        {"'a' + 'b'", "ab"},
+        {"'line'#13#10'next'", "line\r\nnext"},
+        {"#$263A", "\xE2\x98\xBA"},
+        {"''", ""},
+        // As before: quoted with '' for a quote, bare, and what the form reader would not take.
+        {"'It''s here'", "It's here"},
+        {"  'padded'  ", "padded"},
+        {"plain words", "plain words"},
+        {"'unclosed", "'unclosed"},
+        {"'a'b'", "a'b"},
+        {"#1 tag", "#1 tag"},
+        {"#", "#"},
+        {"'x' +", "'x' +"},
+    };
+    for (const auto& C : Cases) {
+        SetPropertyValue(Form, "Label1.Caption", C.Value);
+        EXPECT_EQ(Label->Caption(), C.Want) << C.Value;
+    }
+    // What the writer puts in a file pastes back whole, a long one split over lines too.
+    for (const std::string& Caption : {std::string("Gr\xC3\xB6\xC3\x9F"
+                                                   "e 'quoted'\t"),
+                                       std::string(150, 'x') + "\xC3\xA9"}) {
+        const std::string Written = FormValueToText(TFormValue::String(Caption));
+        SetPropertyValue(Form, "Label1.Caption", Written);
+        EXPECT_EQ(Label->Caption(), Caption) << Written;
+    }
+    Run("set Label1.Caption 'Gr'#246#223'e' + '!'\n");
+    EXPECT_EQ(Label->Caption(), "Gr\xC3\xB6\xC3\x9F"
+                                "e!")
+        << "through a script's set";
 }
 
 TEST_F(TScriptFixture, ALineThatFailsWhileRunningIsNamed) {
