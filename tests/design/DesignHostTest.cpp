@@ -358,3 +358,22 @@ TEST_F(DesignHostTest, ARefusedEditIsToldAndUndoWorksFromTheInspector) {
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+S while a value is being typed in the inspector saves it with that value.
+TEST_F(DesignHostTest, SavingSetsWhatIsBeingTyped) {
+    New("host-typing.dfm");
+    Play("palette TMirageButton\nclick 16 16\n");
+    TControl& Inspector = Host->Inspector();
+    const TRect Value = Host->Inspector().ValueRect("Caption");
+    ASSERT_FALSE(Value.IsEmpty());
+    Backend->Click(Inspector.Left() + Value.Left + 4, Inspector.Top() + Value.Top + 4);
+    Backend->Type("Typed");
+    Backend->Stroke('S', 0, ssCtrl);
+    const std::string Text = ReadTextFileBounded(Host->Designer().FileName());
+    EXPECT_NE(Text.find("Caption = 'Typed'"), std::string::npos) << Text;
+    EXPECT_FALSE(Host->Designer().Modified());
+}
+
+} // namespace

@@ -256,7 +256,11 @@ TEST_F(DesignerTest, RefusedPasteTextRaisesAndPastesNothing) {
         {"object A: TMirageButton\n  Left = 1\nend\nobject B: TNoSuchClass\nend\n", "TNoSuchClass"},
         {"object A: TMirageButton\n  MirageMode = Bogus\nend\n", "Bogus"},
         {"object A: TMirageButton\n  Left = 'x'\nend\n", "clipboard:2:"},
-        {"object A: TMirageButton\n  Left = 1\n", "clipboard:"},
+        // Placed in the text as pasted: columns of the first line, the end of a text that
+        // stops inside an object.
+        {"hello world", "clipboard:1:7: "},
+        {"object A: TMirageButton\n  Left = 1\n", "clipboard:3:1: "},
+        {"object A: TMirageButton\n  Left = 1", "clipboard:2:11: "},
     };
     for (const auto& C : Cases) {
         try {

@@ -83,6 +83,8 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
     FWindow->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) {
         if (Key == 'S' && (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift))) {
             Key = 0;
+            // What is being typed in the inspector goes in first; a refused value stays out.
+            FInspector->CommitEdit();
             Save();
         } else if (Key == 'Q' && (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift))) {
             Key = 0;

@@ -115,6 +115,46 @@ void SetOrdProperty(TFormObject& Obj, std::string_view Name, std::int64_t Value)
     Obj.Properties.push_back(std::move(P));
 }
 
+// A message about the wrapped text ("clipboard:1:27: ...") placed in the text as pasted: the
+// first line's columns without the prefix; a place past the text (the end that closes the
+// stand-in root) just after the text's last character.
+std::string PlaceInPastedText(const std::string& Message, std::size_t PrefixLength,
+                              std::string_view Text) {
+    const std::string Head = "clipboard:";
+    if (Message.rfind(Head, 0) != 0)
+        return Message;
+    std::size_t Pos = Head.size();
+    auto Number = [&]() -> long {
+        std::size_t End = Pos;
+        while (End < Message.size() && End - Pos < 9 && Message[End] >= '0' && Message[End] <= '9')
+            ++End;
+        if (End == Pos || End >= Message.size() || Message[End] != ':')
+            return -1;
+        const long V = std::stol(Message.substr(Pos, End - Pos));
+        Pos = End + 1;
+        return V;
+    };
+    long Line = Number();
+    long Column = Number();
+    if (Line < 1 || Column < 1)
+        return Message;
+    const std::string Rest = Message.substr(Pos);
+    const long Lines = long(std::count(Text.begin(), Text.end(), '\n')) + 1;
+    if (Line > Lines) {
+        const std::size_t LastBreak = Text.rfind('\n');
+        const std::string_view Last =
+            LastBreak == std::string_view::npos ? Text : Text.substr(LastBreak + 1);
+        Line = Lines;
+        // Columns count characters, as the reader's do.
+        Column = 1 + long(std::count_if(Last.begin(), Last.end(), [](char C) {
+                     return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+                 }));
+    } else if (Line == 1) {
+        Column = std::max(1L, Column - long(PrefixLength));
+    }
+    return Head + std::to_string(Line) + ":" + std::to_string(Column) + ":" + Rest;
+}
+
 } // namespace
 
 TDesigner::TDesigner(std::unique_ptr<TCustomForm> Form, std::string FileName,
@@ -396,7 +436,12 @@ void TDesigner::PasteText(std::string_view Text) {
     std::string Wrapped = Prefix;
     Wrapped += Text;
     Wrapped += "\nend\n";
-    TFormObject Tree = ParseFormText(Wrapped, "clipboard");
+    TFormObject Tree;
+    try {
+        Tree = ParseFormText(Wrapped, "clipboard");
+    } catch (const EParserError& E) {
+        throw EParserError(PlaceInPastedText(E.what(), Prefix.size(), Text));
+    }
     if (Tree.Children.empty())
         return;
     Tree.Name = FForm->Name();

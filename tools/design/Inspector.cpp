@@ -992,6 +992,10 @@ int TObjectInspector::TopRow() const {
     return FImpl->Top;
 }
 
+bool TObjectInspector::CommitEdit() {
+    return FImpl->LeaveEdit();
+}
+
 TRect TObjectInspector::ValueRect(std::string_view Path) {
     const TImpl::TLayout L = FImpl->Layout();
     for (int I = 0; I < int(FImpl->Rows.size()); ++I)

@@ -72,6 +72,9 @@ public:
     // an edit box, Value is typed into it and Enter pressed. Raises what the designer raised
     // (the message also stays on show); EPropertyError when no row has that path.
     void EditRow(std::string_view Path, std::string_view Value);
+    // Sets what the open edit box holds, when one is open and its text changed (Ctrl+S does,
+    // before it saves); false when the value was refused: the box stays open with the message.
+    bool CommitEdit();
     // The message of the last refused value, until the next edit.
     const std::string& Problem() const;
 
