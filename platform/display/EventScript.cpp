@@ -129,6 +129,18 @@ public:
         return int(*V);
     }
 
+    // One key held: shift, ctrl or alt.
+    void Modifier(std::string_view Mod, TScriptEvent& E) const {
+        if (SameText(Mod, "shift"))
+            E.Modifiers |= ssShift;
+        else if (SameText(Mod, "ctrl"))
+            E.Modifiers |= ssCtrl;
+        else if (SameText(Mod, "alt"))
+            E.Modifiers |= ssAlt;
+        else
+            Fail(Mod, "unknown modifier " + QuoteToken(Mod));
+    }
+
     // A pointer line: Want words, and the keys held ("shift", "ctrl+alt") as one more.
     void PointerCount(std::string_view Verb, const std::vector<std::string_view>& W,
                       std::size_t Want, const char* Usage, TScriptEvent& E) const {
@@ -136,15 +148,7 @@ public:
             std::string_view Spec = W.back();
             while (!Spec.empty()) {
                 const std::size_t Plus = Spec.find('+');
-                std::string_view Mod = Spec.substr(0, Plus);
-                if (SameText(Mod, "shift"))
-                    E.Modifiers |= ssShift;
-                else if (SameText(Mod, "ctrl"))
-                    E.Modifiers |= ssCtrl;
-                else if (SameText(Mod, "alt"))
-                    E.Modifiers |= ssAlt;
-                else
-                    Fail(Mod, "unknown modifier " + QuoteToken(Mod));
+                Modifier(Spec.substr(0, Plus), E);
                 Spec = Plus == std::string_view::npos ? std::string_view() : Spec.substr(Plus + 1);
             }
             return;
@@ -248,15 +252,7 @@ private:
         // A '+' at the end is the key itself ("key shift++").
         for (std::size_t Plus;
              (Plus = Spec.find('+')) != std::string_view::npos && Plus + 1 < Spec.size();) {
-            std::string_view Mod = Spec.substr(0, Plus);
-            if (SameText(Mod, "shift"))
-                E.Modifiers |= ssShift;
-            else if (SameText(Mod, "ctrl"))
-                E.Modifiers |= ssCtrl;
-            else if (SameText(Mod, "alt"))
-                E.Modifiers |= ssAlt;
-            else
-                Fail(Mod, "unknown modifier " + QuoteToken(Mod));
+            Modifier(Spec.substr(0, Plus), E);
             Spec.remove_prefix(Plus + 1);
         }
         static const struct {

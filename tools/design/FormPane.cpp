@@ -174,6 +174,16 @@ void TFormPane::SetPlacing(const TClassInfo* Class) {
     FImpl->Placing = Class;
 }
 
+void TFormPane::Guarded(const std::function<void()>& Edit) {
+    try {
+        Edit();
+    } catch (const Exception& E) {
+        if (!OnProblem)
+            throw;
+        OnProblem(E.what());
+    }
+}
+
 const TClassInfo* TFormPane::Placing() const {
     if (FImpl->Placing)
         return FImpl->Placing;
@@ -563,15 +573,6 @@ void TFormPane::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         }
     const bool Far =
         std::abs(X - I.DownPane.X) >= DragThreshold || std::abs(Y - I.DownPane.Y) >= DragThreshold;
-    auto Guarded = [&](const std::function<void()>& Edit) {
-        try {
-            Edit();
-        } catch (const Exception& E) {
-            if (!OnProblem)
-                throw;
-            OnProblem(E.what());
-        }
-    };
     switch (Mode) {
     case TImpl::TMode::Moving:
     case TImpl::TMode::Sizing:
@@ -621,13 +622,7 @@ void TFormPane::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     const int Step = Ctrl ? 1 : GridStep;
     auto Run = [&](const std::function<void()>& Edit) {
         Key = 0;
-        try {
-            Edit();
-        } catch (const Exception& E) {
-            if (!OnProblem)
-                throw;
-            OnProblem(E.what());
-        }
+        Guarded(Edit);
         Sync();
     };
     int DX = 0, DY = 0;

@@ -67,6 +67,9 @@ protected:
     void KeyDown(std::uint16_t& Key, Rtl::TShiftState Shift) override;
 
 private:
+    // Runs an edit; what it raises goes to OnProblem, or on to the caller without one.
+    void Guarded(const std::function<void()>& Edit);
+
     struct TImpl;
     TImpl* FImpl;
 };
