@@ -25,6 +25,19 @@ constexpr int StatusHeight = 20;
 // Room around the designed form in the pane when the window is made to fit it.
 constexpr int PaneMargin = 2 * GridStep + 16;
 
+// A part of the host window, along one of its sides (Size across it) or filling what is left.
+template <class T> T* Docked(TCustomForm& Window, const char* Name, TAlign Align, int Size) {
+    auto* C = new T(&Window);
+    C->SetName(Name);
+    C->SetAlign(Align);
+    if (Align == TAlign::alTop || Align == TAlign::alBottom)
+        C->SetHeight(Size);
+    else if (Align == TAlign::alLeft || Align == TAlign::alRight)
+        C->SetWidth(Size);
+    C->SetParent(&Window);
+    return C;
+}
+
 } // namespace
 
 TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
@@ -37,31 +50,13 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
         std::clamp(Designed.Height() + PaneMargin + PaletteHeight + StatusHeight, 720, 1000);
     FWindow->SetBounds(40, 40, Width, Height);
 
-    FPalette = new TPaletteBar(FWindow.get());
-    FPalette->SetName("Palette");
-    FPalette->SetAlign(TAlign::alTop);
-    FPalette->SetHeight(PaletteHeight);
-    FPalette->SetParent(FWindow.get());
-
-    FStatus = new TPanel(FWindow.get());
-    FStatus->SetName("Status");
-    FStatus->SetAlign(TAlign::alBottom);
-    FStatus->SetHeight(StatusHeight);
+    FPalette = Docked<TPaletteBar>(*FWindow, "Palette", TAlign::alTop, PaletteHeight);
+    FStatus = Docked<TPanel>(*FWindow, "Status", TAlign::alBottom, StatusHeight);
     FStatus->SetBevelOuter(TPanelBevel::bvLowered);
     FStatus->SetAlignment(TAlignment::taLeftJustify);
     FStatus->SetCaption("");
-    FStatus->SetParent(FWindow.get());
-
-    FInspector = new TObjectInspector(FWindow.get());
-    FInspector->SetName("Inspector");
-    FInspector->SetAlign(TAlign::alRight);
-    FInspector->SetWidth(InspectorWidth);
-    FInspector->SetParent(FWindow.get());
-
-    FPane = new TFormPane(FWindow.get());
-    FPane->SetName("Pane");
-    FPane->SetAlign(TAlign::alClient);
-    FPane->SetParent(FWindow.get());
+    FInspector = Docked<TObjectInspector>(*FWindow, "Inspector", TAlign::alRight, InspectorWidth);
+    FPane = Docked<TFormPane>(*FWindow, "Pane", TAlign::alClient, 0);
 
     FDesigner->OnChange = [this] {
         FInspector->Refresh();
