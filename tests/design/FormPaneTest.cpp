@@ -177,10 +177,12 @@ TEST_F(FormPaneTest, HandlesResizeSnapped) {
         TPoint By;
         TRect Expected;
     } Cases[] = {
-        {{24, 24}, {20, 10}, Rect(16, 16, 64, 48)}, // bottom right: 41 + 20 -> 64, 41 + 10 -> 48
-        {{0, 0}, {-9, 3}, Rect(8, 16, 41, 41)},     // top left: 16 - 9 -> 8, 16 + 3 -> 16
-        {{12, 0}, {30, -14}, Rect(16, 0, 41, 41)},  // top middle: the top only
-        {{24, 12}, {-40, 0}, Rect(16, 16, 17, 41)}, // right past the left: one pixel wide
+        {{24, 24}, {20, 10}, Rect(16, 16, 64, 48)},   // bottom right: 41 + 20 -> 64, 41 + 10 -> 48
+        {{0, 0}, {-9, 3}, Rect(8, 16, 41, 41)},       // top left: 16 - 9 -> 8, 16 + 3 -> 16
+        {{12, 0}, {30, -14}, Rect(16, 0, 41, 41)},    // top middle: the top only
+        {{24, 12}, {-40, 0}, Rect(0, 16, 16, 41)},    // right past the left: 41 - 40 -> 0, over
+        {{0, 24}, {40, -40}, Rect(41, 0, 56, 16)},    // bottom left past both: over both ways
+        {{24, 24}, {-25, -25}, Rect(16, 16, 17, 17)}, // onto the corner: a pixel is left
     };
     for (const auto& C : Cases) {
         TearDown();

@@ -521,15 +521,21 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
         }
         const TRect S = I.Start.front().second;
         const int MX = I.Now.X - I.DownForm.X, MY = I.Now.Y - I.DownForm.Y;
-        TRect R = S;
+        // The edges the handle moves follow the pointer, snapped; dragged past the opposite
+        // edge, the rectangle turns over (at least a pixel wide and high).
+        int Left = S.Left, Top = S.Top, Right = S.Right, Bottom = S.Bottom;
         if (MovesLeft(I.Handle))
-            R.Left = std::min(SnapToGrid(S.Left + MX), S.Right - 1);
+            Left = SnapToGrid(S.Left + MX);
         if (MovesRight(I.Handle))
-            R.Right = std::max(SnapToGrid(S.Right + MX), R.Left + 1);
+            Right = SnapToGrid(S.Right + MX);
         if (MovesTop(I.Handle))
-            R.Top = std::min(SnapToGrid(S.Top + MY), S.Bottom - 1);
+            Top = SnapToGrid(S.Top + MY);
         if (MovesBottom(I.Handle))
-            R.Bottom = std::max(SnapToGrid(S.Bottom + MY), R.Top + 1);
+            Bottom = SnapToGrid(S.Bottom + MY);
+        TRect R = Rect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right),
+                       std::max(Top, Bottom));
+        R.Right = std::max(R.Right, R.Left + 1);
+        R.Bottom = std::max(R.Bottom, R.Top + 1);
         I.Designer->SetControlBounds(*I.Target, R);
         break;
     }
