@@ -4,6 +4,7 @@
 #include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
 #include <mirage/core/Scaling.h>
+#include <mirage/core/SizeConstraints.h>
 #include <mirage/core/Timer.h>
 #include <mirage/graphics/Text.h>
 
@@ -136,6 +137,15 @@ public:
     }
 };
 
+// The window cannot be made smaller or larger than the form's Constraints let it be.
+void TakeLimits(SDL_Window* Window, const TCustomForm& Form) {
+    const TSizeConstraints& C = Form.Constraints();
+    SDL_SetWindowMinimumSize(Window, std::max(1, C.MinWidth()), std::max(1, C.MinHeight()));
+    constexpr int NoLimit = 16384;
+    SDL_SetWindowMaximumSize(Window, C.MaxWidth() > 0 ? C.MaxWidth() : NoLimit,
+                             C.MaxHeight() > 0 ? C.MaxHeight() : NoLimit);
+}
+
 } // namespace
 
 struct TSdlBackend::TImpl {
@@ -183,6 +193,7 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     int X = 0, Y = 0;
     SDL_GetWindowPosition(FImpl->Window, &X, &Y);
     Form.SetBounds(X, Y, Form.Width(), Form.Height());
+    TakeLimits(FImpl->Window, Form);
     SDL_RaiseWindow(FImpl->Window);
     // Text comes as SDL's text events (UTF-8, whatever the keyboard layout), so that every
     // character typed reaches a focused edit whole.
@@ -206,6 +217,7 @@ void TSdlBackend::SetForm(TCustomForm& Form) {
         int X = 0, Y = 0;
         SDL_GetWindowPosition(FImpl->Window, &X, &Y);
         Form.SetBounds(X, Y, Form.Width(), Form.Height());
+        TakeLimits(FImpl->Window, Form);
     }
     FImpl->PresentAll = true;
 }
