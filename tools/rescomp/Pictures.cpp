@@ -148,6 +148,16 @@ private:
     std::vector<std::uint8_t> FPixels;
 };
 
+// A large black "A" across the picture, its apex at Top, its feet a fifth above the bottom.
+void DrawLetterA(TPicture& P, int Top) {
+    const int W = P.Width(), H = P.Height();
+    const int Cx = W / 2, Foot = H - H / 5, Half = W / 4;
+    P.Line(Cx - 1, Top, Cx - Half, Foot, Black, 2);
+    P.Line(Cx, Top, Cx + Half - 1, Foot, Black, 2);
+    const int Bar = Top + (Foot - Top) * 3 / 5;
+    P.Fill(Cx - Half / 2, Bar, Cx + Half / 2 + 1, Bar + 2, Black);
+}
+
 // The label: a checkered picture, a tinted band across it (the overlay) and a large "A" on top.
 TPicture DrawLabel(int W, int H) {
     TPicture P(W, H, Silver);
@@ -158,11 +168,7 @@ TPicture DrawLabel(int W, int H) {
     const int BandT = H * 5 / 16, BandB = H * 11 / 16;
     P.Tint(L, BandT, R, BandB,
            [](std::uint8_t C) { return C == White ? Cube(3, 4, 5) : Cube(2, 3, 4); });
-    const int Cx = W / 2, Top = H / 5, Foot = H - H / 5, Half = W / 4;
-    P.Line(Cx - 1, Top, Cx - Half, Foot, Black, 2);
-    P.Line(Cx, Top, Cx + Half - 1, Foot, Black, 2);
-    const int Bar = Top + (Foot - Top) * 3 / 5;
-    P.Fill(Cx - Half / 2, Bar, Cx + Half / 2 + 1, Bar + 2, Black);
+    DrawLetterA(P, H / 5);
     return P;
 }
 
@@ -198,11 +204,7 @@ TPicture DrawSpeedButton(int W, int H) {
 // The label: a large "A".
 TPicture DrawCaption(int W, int H) {
     TPicture P(W, H, Silver);
-    const int Cx = W / 2, Top = H / 6, Foot = H - H / 5, Half = W / 4;
-    P.Line(Cx - 1, Top, Cx - Half, Foot, Black, 2);
-    P.Line(Cx, Top, Cx + Half - 1, Foot, Black, 2);
-    const int Bar = Top + (Foot - Top) * 3 / 5;
-    P.Fill(Cx - Half / 2, Bar, Cx + Half / 2 + 1, Bar + 2, Black);
+    DrawLetterA(P, H / 6);
     return P;
 }
 
