@@ -158,7 +158,8 @@ inline void ReadIntoComponents(const Rtl::TFormObject& Tree) {
 
 // What a tree holds, measured as the readers' limits count: the root object is at depth 1, a
 // property's value one deeper than its object, a list's items and a collection's items one
-// deeper than the list or collection, an item's values one deeper than the item.
+// deeper than the list or collection, an item's values one deeper than the item; only objects,
+// lists, collections and items nest (a plain value adds no depth).
 struct TTreeMeasure {
     int Depth = 0;
     std::size_t Objects = 0;
@@ -166,7 +167,8 @@ struct TTreeMeasure {
     std::size_t LongestBinary = 0;
 
     void Value(const Rtl::TFormValue& V, int At) {
-        Depth = std::max(Depth, At);
+        if (V.Kind == Rtl::TFormValueKind::List || V.Kind == Rtl::TFormValueKind::Collection)
+            Depth = std::max(Depth, At);
         if (V.Kind == Rtl::TFormValueKind::String)
             LongestString = std::max(LongestString, V.Str.size());
         LongestBinary = std::max(LongestBinary, V.Bytes.size());

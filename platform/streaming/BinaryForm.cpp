@@ -138,9 +138,18 @@ private:
                          std::to_string(FLimits.MaxStringBytes));
     }
 
-    void CheckDepth(int Depth) const {
+    void CheckDepth(int Depth) const { CheckDepth(Depth, FPos); }
+    void CheckDepth(int Depth, std::size_t At) const {
         if (Depth > FLimits.MaxDepth)
-            Fail(FPos, "nesting deeper than " + std::to_string(FLimits.MaxDepth) + " levels");
+            Fail(At, "nesting deeper than " + std::to_string(FLimits.MaxDepth) + " levels");
+    }
+
+    // What the tree holds, counted as it grows (see FormTreeBytes).
+    void Charge(std::size_t At, std::size_t N) {
+        FTreeBytes += N;
+        if (FTreeBytes > FLimits.MaxTreeBytes)
+            Fail(At, "the form takes more than " + std::to_string(FLimits.MaxTreeBytes) +
+                         " bytes of memory to read (MaxTreeBytes)");
     }
 
     TFormObject ReadObject(int Depth) {
@@ -154,17 +163,20 @@ private:
             ++FPos;
             Obj.Flags = B & 0x0F;
             if (Obj.Flags & ffChildPos) {
+                // Part of the header: no deeper than the object.
                 std::size_t At = FPos;
-                TFormValue V = ReadValue(Depth + 1);
+                TFormValue V = ReadValue(Depth);
                 if (V.Kind != TFormValueKind::Integer)
                     Fail(At, "child position is not an integer");
                 Obj.ChildPos = V.Int;
+                FTreeBytes -= FormValueBytes(V); // held in the object, not as a value
             }
         }
         Obj.ClassName = ReadShortString("class name");
         if (Obj.ClassName.empty())
             Fail(std::size_t(Obj.Pos.Offset), "object without a class name");
         Obj.Name = ReadShortString("object name");
+        Charge(std::size_t(Obj.Pos.Offset), FormObjectBytes(Obj));
         while (PeekByte("property list") != 0)
             Obj.Properties.push_back(ReadProperty(Depth));
         ++FPos;
@@ -178,12 +190,12 @@ private:
         TFormProperty P;
         P.Pos.Offset = std::int64_t(FPos);
         P.Name = ReadShortString("property name");
+        Charge(std::size_t(P.Pos.Offset), FormPropertyBytes(P));
         P.Value = ReadValue(Depth + 1);
         return P;
     }
 
     TFormValue ReadValue(int Depth) {
-        CheckDepth(Depth);
         std::size_t At = FPos;
         auto Tag = static_cast<TValueType>(ReadByte("value"));
         TFormValue V;
@@ -192,6 +204,7 @@ private:
             V = TFormValue::Null();
             break;
         case TValueType::vaList: {
+            CheckDepth(Depth, At);
             std::vector<TFormValue> Items;
             while (PeekByte("list") != 0)
                 Items.push_back(ReadValue(Depth + 1));
@@ -295,21 +308,26 @@ private:
                 std::string E = ReadShortString("set element");
                 if (E.empty())
                     break;
+                Charge(At, sizeof(std::string) + E.size());
                 Elements.push_back(std::move(E));
             }
             V = TFormValue::Set(std::move(Elements));
             break;
         }
         case TValueType::vaCollection: {
+            CheckDepth(Depth, At);
             std::vector<TFormCollectionItem> Items;
             while (PeekByte("collection") != 0) {
                 CheckDepth(Depth + 1);
                 TFormCollectionItem Item;
                 Item.Pos.Offset = std::int64_t(FPos);
+                Charge(FPos, FormItemBytes(Item));
                 auto Next = static_cast<TValueType>(PeekByte("collection item"));
                 if (Next == TValueType::vaInt8 || Next == TValueType::vaInt16 ||
                     Next == TValueType::vaInt32) {
-                    Item.Index = ReadValue(Depth + 1).Int;
+                    const TFormValue Index = ReadValue(Depth + 1);
+                    Item.Index = Index.Int;
+                    FTreeBytes -= FormValueBytes(Index); // held in the item
                 }
                 std::size_t ListAt = FPos;
                 if (ReadByte("collection item") != std::uint8_t(TValueType::vaList))
@@ -327,6 +345,11 @@ private:
             Fail(At, "invalid value tag " + std::to_string(unsigned(Tag)));
         }
         V.Pos.Offset = std::int64_t(At);
+        // A list's items and a set's elements were counted as they were read.
+        std::size_t Elements = 0;
+        for (const std::string& E : V.Elements)
+            Elements += sizeof(std::string) + E.size();
+        Charge(At, FormValueBytes(V) - Elements);
         return V;
     }
 
@@ -342,6 +365,7 @@ private:
     TFormLimits FLimits;
     std::size_t FPos = 0;
     std::size_t FObjects = 0;
+    std::size_t FTreeBytes = 0;
 };
 
 class TBinaryWriter {
@@ -353,10 +377,18 @@ public:
     void LE(std::uint64_t V, std::size_t N) { AppendLE(Out, V, N); }
     void Raw(const std::string& S) { Out.insert(Out.end(), S.begin(), S.end()); }
 
+    // The object being written, for messages.
+    const TFormObject* Current = nullptr;
+
     void ShortString(const std::string& S, const char* What) {
         if (S.size() > 255)
-            throw EWriteError(std::string(What) + " " + QuoteToken(S, 32) +
-                              " is longer than 255 bytes");
+            throw EWriteError(
+                (Current ? "cannot write " +
+                               (Current->Name.empty() ? Current->ClassName
+                                                      : Current->Name + ": " + Current->ClassName) +
+                               ": "
+                         : std::string()) +
+                std::string(What) + " " + QuoteToken(S, 32) + " is longer than 255 bytes");
         Byte(std::uint8_t(S.size()));
         Raw(S);
     }
@@ -496,6 +528,7 @@ public:
     }
 
     void Object(const TFormObject& Obj) {
+        Current = &Obj;
         // A class name of 240 bytes or more begins with a byte that reads as filer flags: such a
         // name gets a flags byte, empty if need be, in front.
         if (Obj.Flags != 0 || Obj.ClassName.size() >= 0xF0) {
@@ -509,6 +542,7 @@ public:
         ShortString(Obj.Name, "object name");
         Properties(Obj.Properties);
         Byte(0);
+        Current = nullptr;
         for (const TFormObject& Child : Obj.Children)
             Object(Child);
         Byte(0);
@@ -524,9 +558,16 @@ TFormObject ParseFormBinary(std::span<const std::uint8_t> Bytes, const std::stri
 }
 
 std::vector<std::uint8_t> FormTreeToBinary(const TFormObject& Root) {
+    const TFormLimits Limits;
+    CheckFormTreeLimits(Root, Limits);
     TBinaryWriter W;
     W.Out.assign(FilerSignature.begin(), FilerSignature.end());
     W.Object(Root);
+    if (W.Out.size() > Limits.MaxFileBytes)
+        throw EWriteError("cannot write " + Root.Name + ": it takes " +
+                          std::to_string(W.Out.size()) +
+                          " bytes, more than the reader's limit of " +
+                          std::to_string(Limits.MaxFileBytes) + " bytes for a file");
     return std::move(W.Out);
 }
 

@@ -29,6 +29,10 @@ public:
     static const TSourcePos& ValuePos(const TFormProperty& P) {
         return P.Value.Pos.Known() ? P.Value.Pos : P.Pos;
     }
+    // "Label1: TLabel", or the class alone for an object without a name.
+    static std::string Describe(const TFormObject& Obj) {
+        return Obj.Name.empty() ? Obj.ClassName : Obj.Name + ": " + Obj.ClassName;
+    }
     // "property 'Font.Height' of TLabel".
     static std::string Context(const TFormObject& Obj, const TFormProperty& P);
 

@@ -2,6 +2,7 @@
 
 #include <mirage/core/Forms.h>
 #include <mirage/graphics/Colors.h>
+#include <mirage/streaming/FormWriter.h>
 
 #include <algorithm>
 #include <limits>
@@ -113,6 +114,13 @@ void TFormValidator::VisitObject(TFormPlan& Plan, const TFormObject& Obj, const 
             ChildClass = CreatedClass(Child);
             if (FInstance)
                 CheckNameIsFree(Child);
+        }
+        if (ChildClass && Class) {
+            const std::string Refusal = PlacementRefusal(*ChildClass, *Class);
+            if (!Refusal.empty())
+                FErrors.Fail(Child.Pos, "cannot place " + TFormReadErrors::Describe(Child) +
+                                            " inside " + TFormReadErrors::Describe(Obj) + ": " +
+                                            Refusal);
         }
         VisitObject(Plan, Child, ChildClass, Index, ChildInherited);
     }

@@ -1,5 +1,6 @@
 #include <mirage/streaming/FormWriter.h>
 
+#include <mirage/core/Forms.h>
 #include <mirage/graphics/Colors.h>
 
 namespace Rtl {
@@ -41,10 +42,18 @@ void WriteProperties(TObject& Object, const TClassInfo& Class, const std::string
     }
 }
 
+std::string Describe(TComponent& C) {
+    return C.Name().empty() ? C.ClassName() : C.Name() + ": " + C.ClassName();
+}
+
+// The root is at depth 1, as the readers count.
 TFormObject WriteComponent(TComponent& C, TComponent& Root, const TFormWriteOptions& Options,
                            int Depth) {
-    if (Depth > 1000)
-        throw EWriteError("components nested deeper than 1000 levels at '" + C.Name() + "'");
+    const int MaxDepth = TFormLimits().MaxDepth;
+    if (Depth > MaxDepth)
+        throw EWriteError("cannot write " + Describe(C) +
+                          ": nested deeper than the reader's limit of " + std::to_string(MaxDepth) +
+                          " levels");
     TFormObject Obj;
     Obj.ClassName = C.ClassName();
     Obj.Name = C.Name();
@@ -52,12 +61,27 @@ TFormObject WriteComponent(TComponent& C, TComponent& Root, const TFormWriteOpti
     std::vector<TComponent*> Children;
     C.GetChildren([&](TComponent* Child) { Children.push_back(Child); }, &Root);
     for (TComponent* Child : Children)
-        if (Child && Child != &C)
+        if (Child && Child != &C) {
+            const std::string Refusal = PlacementRefusal(Child->ClassInfo(), C.ClassInfo());
+            if (!Refusal.empty())
+                throw EWriteError("cannot write " + Describe(*Child) + " inside " + Describe(C) +
+                                  ": " + Refusal);
             Obj.Children.push_back(WriteComponent(*Child, Root, Options, Depth + 1));
+        }
     return Obj;
 }
 
 } // namespace
+
+std::string PlacementRefusal(const TClassInfo& Child, const TClassInfo& Parent) {
+    if (Child.InheritsFrom(TCustomForm::StaticClassInfo()))
+        return "a form is placed inside no other component";
+    if (Child.InheritsFrom(TControl::StaticClassInfo()) &&
+        !Parent.InheritsFrom(TWinControl::StaticClassInfo()))
+        return "a control is placed only inside a windowed control, which " + Parent.Name +
+               " is not";
+    return {};
+}
 
 std::string ComponentReferenceName(const TComponent& Component, const TComponent* Root) {
     if (&Component == Root || Component.Owner() == Root || !Component.Owner() ||
@@ -164,7 +188,7 @@ TFormObject ComponentToTree(TComponent& Root, const TFormWriteOptions& Options) 
     auto Old = Root.ComponentState();
     Root.SetComponentState(csWriting, true);
     try {
-        TFormObject Tree = WriteComponent(Root, Root, Options, 0);
+        TFormObject Tree = WriteComponent(Root, Root, Options, 1);
         Root.SetComponentState(csWriting, (Old & csWriting) != 0);
         return Tree;
     } catch (...) {

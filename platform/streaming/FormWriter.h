@@ -18,9 +18,18 @@ struct TFormWriteOptions {
     bool IncludeDefaults = false;
 };
 
-// The tree of Root and everything written inside it. Raises EWriteError for a class whose
-// properties cannot be written (sub-objects nested without end).
+// The tree of Root and everything written inside it. Raises EWriteError, naming the component,
+// for a class whose properties cannot be written (sub-objects nested without end), for
+// components nested deeper than the readers' MaxDepth and for a component written where the
+// reader would not place it (see PlacementRefusal).
 TFormObject ComponentToTree(TComponent& Root, const TFormWriteOptions& Options = {});
+
+// Where a component may stand in a form file, one rule for the readers and the writer: a form
+// inside no other object, a control only inside a windowed control; other components (a timer,
+// a menu) inside any object. Empty when a component of class Child may stand inside one of class
+// Parent, else why not ("a form is placed inside no other component"). The readers refuse such
+// a file with this message and its place; the writer refuses to write such a tree.
+std::string PlacementRefusal(const TClassInfo& Child, const TClassInfo& Parent);
 
 // The published properties of one object (a component or a sub-object), names prefixed with
 // Prefix ("Font."), appended to Out. Root names component references.

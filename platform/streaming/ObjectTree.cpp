@@ -1,9 +1,12 @@
 #include <mirage/streaming/ObjectTree.h>
 
+#include <mirage/base/Exceptions.h>
+#include <mirage/base/TokenText.h>
 #include <mirage/base/TypInfo.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Rtl {
@@ -231,6 +234,149 @@ std::size_t TFormObject::CountObjects() const {
     for (const TFormObject& C : Children)
         N += C.CountObjects();
     return N;
+}
+
+std::size_t FormObjectBytes(const TFormObject& Object) {
+    return sizeof(TFormObject) + Object.ClassName.size() + Object.Name.size();
+}
+
+std::size_t FormPropertyBytes(const TFormProperty& Property) {
+    return sizeof(TFormProperty) - sizeof(TFormValue) + Property.Name.size();
+}
+
+std::size_t FormValueBytes(const TFormValue& Value) {
+    std::size_t N = sizeof(TFormValue) + Value.Str.size() + Value.Bytes.size();
+    for (const std::string& E : Value.Elements)
+        N += sizeof(std::string) + E.size();
+    return N;
+}
+
+std::size_t FormItemBytes(const TFormCollectionItem&) {
+    return sizeof(TFormCollectionItem);
+}
+
+namespace {
+
+// One walk for the sum and the check: the limits of a reader, and what it counts as it reads.
+class TTreeLimitCheck {
+public:
+    explicit TTreeLimitCheck(const TFormLimits& Limits) : FLimits(Limits) {}
+
+    std::size_t Bytes = 0;
+    std::size_t Objects = 0;
+
+    void Object(const TFormObject& O, int Depth) {
+        FObject = &O;
+        FProperty = nullptr;
+        if (Depth > FLimits.MaxDepth)
+            Fail("nested deeper than the reader's limit of " + std::to_string(FLimits.MaxDepth) +
+                 " levels");
+        if (++Objects > FLimits.MaxObjects)
+            Fail("is one object more than the reader's limit of " +
+                 std::to_string(FLimits.MaxObjects) + " objects in one form");
+        Name(O.ClassName, "class name");
+        Name(O.Name, "name");
+        Charge(FormObjectBytes(O));
+        for (const TFormProperty& P : O.Properties) {
+            FObject = &O;
+            Property(P, Depth);
+        }
+        for (const TFormObject& C : O.Children)
+            Object(C, Depth + 1);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& What) const {
+        std::string Where;
+        if (FObject) {
+            Where = FObject->Name.empty() ? FObject->ClassName
+                                          : FObject->Name + ": " + FObject->ClassName;
+            if (FProperty)
+                Where += ", property " + FProperty->Name;
+        }
+        throw EWriteError("cannot write " + Where + ": " + What);
+    }
+
+    // Identifiers are read one by one (a dotted name is several); none may be longer than 255.
+    void Name(std::string_view S, const char* What) {
+        std::size_t Start = 0;
+        while (true) {
+            const std::size_t Dot = S.find('.', Start);
+            const std::size_t End = Dot == std::string_view::npos ? S.size() : Dot;
+            if (End - Start > 255)
+                Fail(std::string("its ") + What + " " + QuoteToken(S, 32) + " is longer than " +
+                     "the reader's limit of 255 characters");
+            if (Dot == std::string_view::npos)
+                return;
+            Start = Dot + 1;
+        }
+    }
+
+    void Charge(std::size_t N) {
+        Bytes += N;
+        if (Bytes > FLimits.MaxTreeBytes)
+            Fail("the form takes more memory to read than the reader's limit of " +
+                 std::to_string(FLimits.MaxTreeBytes) + " bytes (MaxTreeBytes)");
+    }
+
+    void Property(const TFormProperty& P, int Depth) {
+        FProperty = &P;
+        Name(P.Name, "property name");
+        Charge(FormPropertyBytes(P));
+        Value(P.Value, Depth + 1);
+    }
+
+    void Value(const TFormValue& V, int Depth) {
+        const bool Nests = V.Kind == TFormValueKind::List || V.Kind == TFormValueKind::Collection;
+        if (Nests && Depth > FLimits.MaxDepth)
+            Fail("its value is nested deeper than the reader's limit of " +
+                 std::to_string(FLimits.MaxDepth) + " levels");
+        if (V.Kind == TFormValueKind::String && V.Str.size() > FLimits.MaxStringBytes)
+            Fail("a string of " + std::to_string(V.Str.size()) +
+                 " bytes is longer than the reader's limit of " +
+                 std::to_string(FLimits.MaxStringBytes) + " bytes");
+        if (V.Kind == TFormValueKind::Binary && V.Bytes.size() > FLimits.MaxBinaryBytes)
+            Fail("binary data of " + std::to_string(V.Bytes.size()) +
+                 " bytes is longer than the reader's limit of " +
+                 std::to_string(FLimits.MaxBinaryBytes) + " bytes");
+        if (V.Kind == TFormValueKind::Ident)
+            Name(V.Str, "identifier");
+        for (const std::string& E : V.Elements)
+            Name(E, "set element");
+        Charge(FormValueBytes(V));
+        for (const TFormValue& Item : V.Items)
+            Value(Item, Depth + 1);
+        const TFormProperty* Holder = FProperty;
+        for (const TFormCollectionItem& Item : V.CollectionItems) {
+            if (Depth + 1 > FLimits.MaxDepth)
+                Fail("its collection items are nested deeper than the reader's limit of " +
+                     std::to_string(FLimits.MaxDepth) + " levels");
+            Charge(FormItemBytes(Item));
+            for (const TFormProperty& P : Item.Properties)
+                Property(P, Depth + 1);
+            FProperty = Holder;
+        }
+    }
+
+    const TFormLimits& FLimits;
+    const TFormObject* FObject = nullptr;
+    const TFormProperty* FProperty = nullptr;
+};
+
+} // namespace
+
+std::size_t FormTreeBytes(const TFormObject& Root) {
+    TFormLimits Unlimited;
+    Unlimited.MaxDepth = std::numeric_limits<int>::max();
+    Unlimited.MaxObjects = Unlimited.MaxStringBytes = Unlimited.MaxBinaryBytes =
+        Unlimited.MaxTreeBytes = std::numeric_limits<std::size_t>::max();
+    TTreeLimitCheck Sum(Unlimited);
+    Sum.Object(Root, 1);
+    return Sum.Bytes;
+}
+
+void CheckFormTreeLimits(const TFormObject& Root, const TFormLimits& Limits) {
+    TTreeLimitCheck(Limits).Object(Root, 1);
 }
 
 } // namespace Rtl

@@ -159,13 +159,37 @@ struct TFormObject {
     friend bool operator==(const TFormObject& A, const TFormObject& B);
 };
 
-// Limits that protect a reader against hostile or broken files.
+// Limits that protect a reader against hostile or broken files. The writers refuse a tree that
+// a reader with the default limits would refuse (see CheckFormTreeLimits).
+//
+// Depth: the root object is at depth 1, a child object one deeper than its parent, a list or
+// collection value one deeper than the object, list or collection item that holds it, and a
+// collection item one deeper than its collection. Plain values (numbers, strings, identifiers,
+// sets, binary data, an object's child position) nest nothing and add no depth.
 struct TFormLimits {
     int MaxDepth = 64;                                 // objects, lists, collections nested
     std::size_t MaxObjects = 100000;                   // objects in one file
     std::size_t MaxStringBytes = std::size_t(1) << 24; // one string, in UTF-8 bytes
     std::size_t MaxBinaryBytes = std::size_t(1) << 26; // one binary value
     std::size_t MaxFileBytes = std::size_t(256) << 20; // the whole file, as read from disk
+    // The memory the object tree of one file may take, as FormTreeBytes counts it: a file of
+    // many small properties takes far more as a tree than as text.
+    std::size_t MaxTreeBytes = std::size_t(1) << 30;
 };
+
+// The memory the readers count against MaxTreeBytes, element by element as they build the tree:
+// the element itself and the text and bytes it holds (a value's items and a collection's items
+// are elements of their own). FormTreeBytes is the sum over a whole tree.
+std::size_t FormObjectBytes(const TFormObject& Object);       // without properties and children
+std::size_t FormPropertyBytes(const TFormProperty& Property); // without its value
+std::size_t FormValueBytes(const TFormValue& Value);          // without its items
+std::size_t FormItemBytes(const TFormCollectionItem& Item);   // without its properties
+std::size_t FormTreeBytes(const TFormObject& Root);
+
+// Raises EWriteError when a reader with Limits would refuse the tree: nesting, the number of
+// objects, the length of strings and binary values, names and identifiers of more than 255
+// characters, the tree's memory. The message names the object ("Label1: TLabel") and the
+// property, and the limit. Both writers check this before they write.
+void CheckFormTreeLimits(const TFormObject& Root, const TFormLimits& Limits = {});
 
 } // namespace Rtl

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -38,6 +39,10 @@ public:
 
     const TToken& Token() const { return FToken; }
     void Next();
+    // The value of the current string or binary token, moved out of it (the token is left
+    // without it until Next).
+    std::string TakeString() { return std::move(FToken.Str); }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(FToken.Bytes); }
 
     bool IsSymbol(char C) const { return FToken.Kind == TTokenKind::Symbol && FToken.Symbol == C; }
     // An identifier equal to Word, case-insensitive.

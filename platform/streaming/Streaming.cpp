@@ -163,4 +163,8 @@ void WriteFormFile(TComponent& Root, const std::string& Path, TFormEncoding Enco
     WriteFileBytes(Path, WriteForm(Root, Encoding));
 }
 
+void CheckFormWritable(TComponent& Root, TFormEncoding Encoding) {
+    (void)WriteForm(Root, Encoding);
+}
+
 } // namespace Rtl

@@ -81,11 +81,21 @@ void ReadFormIntoFromString(TComponent& Root, std::string_view Text,
 void ReadFormIntoFromBytes(TComponent& Root, std::span<const std::uint8_t> Bytes,
                            const TFormReadOptions& Options = {});
 
-// Writing Root and everything inside it.
+// Writing Root and everything inside it. Raises EWriteError, with a message that names the
+// component, the property and the limit, and writes nothing, when the reader would refuse what
+// it would write: a name or handler name of more than 255 characters, a string longer than
+// MaxStringBytes, components nested deeper than MaxDepth, more than MaxObjects components, a
+// component where the reader does not place it (PlacementRefusal), a file larger than
+// MaxFileBytes or a tree larger than MaxTreeBytes (the default TFormLimits).
 std::string WriteFormText(TComponent& Root);
 std::vector<std::uint8_t> WriteFormBinary(TComponent& Root);
 std::vector<std::uint8_t> WriteForm(TComponent& Root, TFormEncoding Encoding);
 void WriteFormFile(TComponent& Root, const std::string& Path,
                    TFormEncoding Encoding = TFormEncoding::Text);
+
+// Raises the EWriteError that writing Root in Encoding would raise, and writes nothing: how a
+// host learns, before it saves (after a paste, an undo, an edit), that the form it holds could
+// not be written so that it reads back.
+void CheckFormWritable(TComponent& Root, TFormEncoding Encoding = TFormEncoding::Text);
 
 } // namespace Rtl

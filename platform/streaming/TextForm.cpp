@@ -65,6 +65,14 @@ private:
             FParser.Error("nesting deeper than " + std::to_string(FLimits.MaxDepth) + " levels");
     }
 
+    // What the tree holds, counted as it grows (see FormTreeBytes).
+    void Charge(std::size_t N) {
+        FTreeBytes += N;
+        if (FTreeBytes > FLimits.MaxTreeBytes)
+            FParser.Error("the form takes more than " + std::to_string(FLimits.MaxTreeBytes) +
+                          " bytes of memory to read (MaxTreeBytes)");
+    }
+
     TFormObject ReadObject(int Depth) {
         CheckDepth(Depth);
         TFormObject Obj;
@@ -86,6 +94,7 @@ private:
         } else {
             Obj.ClassName = std::move(First);
         }
+        Charge(FormObjectBytes(Obj));
         if (FParser.IsSymbol('[')) {
             FParser.Next();
             if (FParser.Token().Kind != TTokenKind::Integer)
@@ -122,12 +131,13 @@ private:
             P.Name += FParser.ExpectIdent("a property name after '.'");
         }
         FParser.ExpectSymbol('=');
+        Charge(FormPropertyBytes(P));
         ReadValueInto(P.Value, Depth + 1);
     }
 
     // The string at the current token and the pieces joined to it by '+'.
     std::string ReadString() {
-        std::string S = FParser.Token().Str;
+        std::string S = FParser.TakeString();
         FParser.Next();
         while (FParser.IsSymbol('+')) {
             FParser.Next();
@@ -151,7 +161,6 @@ private:
     // The value at the current token into V, which is as a TFormValue is made: filled in place,
     // so a property's value is not moved from one TFormValue to another on its way.
     void ReadValueInto(TFormValue& V, int Depth) {
-        CheckDepth(Depth);
         const TToken& T = FParser.Token();
         TSourcePos Pos = T.Pos;
         switch (T.Kind) {
@@ -189,7 +198,7 @@ private:
             break;
         case TTokenKind::Binary:
             V.Kind = TFormValueKind::Binary;
-            V.Bytes = T.Bytes;
+            V.Bytes = FParser.TakeBytes();
             FParser.Next();
             break;
         case TTokenKind::Ident: {
@@ -229,6 +238,11 @@ private:
             FParser.Expected("a value");
         }
         V.Pos = Pos;
+        // A list's items and a set's elements were counted as they were read.
+        std::size_t Elements = 0;
+        for (const std::string& E : V.Elements)
+            Elements += sizeof(std::string) + E.size();
+        Charge(FormValueBytes(V) - Elements);
     }
 
     TFormValue ReadSet() {
@@ -237,9 +251,10 @@ private:
         if (!FParser.IsSymbol(']')) {
             while (true) {
                 const TToken& T = FParser.Token();
-                if (T.Kind == TTokenKind::Ident || T.Kind == TTokenKind::Integer)
+                if (T.Kind == TTokenKind::Ident || T.Kind == TTokenKind::Integer) {
                     Elements.emplace_back(T.Text);
-                else
+                    Charge(sizeof(std::string) + T.Text.size());
+                } else
                     FParser.Expected("a set element");
                 FParser.Next();
                 if (FParser.IsSymbol(']'))
@@ -254,6 +269,7 @@ private:
     }
 
     TFormValue ReadList(int Depth) {
+        CheckDepth(Depth);
         FParser.Next(); // '('
         std::vector<TFormValue> Items;
         while (!FParser.IsSymbol(')')) {
@@ -266,6 +282,7 @@ private:
     }
 
     TFormValue ReadCollection(int Depth) {
+        CheckDepth(Depth);
         FParser.Next(); // '<'
         std::vector<TFormCollectionItem> Items;
         while (!FParser.IsSymbol('>')) {
@@ -274,6 +291,7 @@ private:
             CheckDepth(Depth + 1);
             TFormCollectionItem Item;
             Item.Pos = FParser.Token().Pos;
+            Charge(FormItemBytes(Item));
             FParser.Next();
             if (FParser.IsSymbol('[')) {
                 FParser.Next();
@@ -297,6 +315,7 @@ private:
     TFormParser FParser;
     TFormLimits FLimits;
     std::size_t FObjects = 0;
+    std::size_t FTreeBytes = 0;
 };
 
 // Writing.
@@ -546,6 +565,15 @@ void WriteObject(std::string& Out, const TFormObject& Obj, int Level) {
 
 TFormObject ParseFormText(std::string_view Bytes, const std::string& FileName,
                           const TFormLimits& Limits) {
+    // UTF-8 (most files) is read where it lies, without a copy of the file.
+    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
+    std::string_view Utf8 = Bytes;
+    if (Utf8.size() >= 3 && Byte(0) == 0xEF && Byte(1) == 0xBB && Byte(2) == 0xBF)
+        Utf8.remove_prefix(3);
+    const bool Utf16 = Bytes.size() >= 2 && ((Byte(0) == 0xFF && Byte(1) == 0xFE) ||
+                                             (Byte(0) == 0xFE && Byte(1) == 0xFF));
+    if (!Utf16 && IsValidUtf8(Utf8, TLoneSurrogate::Keep))
+        return TTextReader(Utf8, FileName, Limits).ReadRoot();
     std::string Text = DecodeFormText(Bytes);
     TTextReader Reader(Text, FileName, Limits);
     return Reader.ReadRoot();
@@ -557,8 +585,14 @@ std::string ParseFormString(std::string_view Text, const TFormLimits& Limits) {
 }
 
 std::string FormTreeToText(const TFormObject& Root) {
+    const TFormLimits Limits;
+    CheckFormTreeLimits(Root, Limits);
     std::string Out;
     WriteObject(Out, Root, 0);
+    if (Out.size() > Limits.MaxFileBytes)
+        throw EWriteError("cannot write " + Root.Name + ": its text takes " +
+                          std::to_string(Out.size()) + " bytes, more than the reader's limit of " +
+                          std::to_string(Limits.MaxFileBytes) + " bytes for a file");
     return Out;
 }
 
@@ -573,7 +607,9 @@ std::ostream& operator<<(std::ostream& Out, const TFormValue& Value) {
 }
 
 std::ostream& operator<<(std::ostream& Out, const TFormObject& Object) {
-    return Out << FormTreeToText(Object);
+    std::string Text;
+    WriteObject(Text, Object, 0);
+    return Out << Text;
 }
 
 } // namespace Rtl
