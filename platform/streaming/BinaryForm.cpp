@@ -177,8 +177,10 @@ private:
             Fail(std::size_t(Obj.Pos.Offset), "object without a class name");
         Obj.Name = ReadShortString("object name");
         Charge(std::size_t(Obj.Pos.Offset), FormObjectBytes(Obj));
+        StreamUtil::TGrowingList<TFormProperty> Properties;
         while (PeekByte("property list") != 0)
-            Obj.Properties.push_back(ReadProperty(Depth));
+            Properties.Add() = ReadProperty(Depth);
+        Obj.Properties = Properties.Take();
         ++FPos;
         while (PeekByte("child list") != 0)
             Obj.Children.push_back(ReadObject(Depth + 1));
@@ -205,11 +207,11 @@ private:
             break;
         case TValueType::vaList: {
             CheckDepth(Depth, At);
-            std::vector<TFormValue> Items;
+            StreamUtil::TGrowingList<TFormValue> Items;
             while (PeekByte("list") != 0)
-                Items.push_back(ReadValue(Depth + 1));
+                Items.Add() = ReadValue(Depth + 1);
             ++FPos;
-            V = TFormValue::List(std::move(Items));
+            V = TFormValue::List(Items.Take());
             break;
         }
         case TValueType::vaInt8:

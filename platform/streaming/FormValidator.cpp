@@ -20,6 +20,16 @@ bool IsDotted(std::string_view Path) {
     return Path.find('.') != std::string_view::npos;
 }
 
+// The objects of a tree, and their properties added to Properties: the plan holds one entry for
+// each, and a vector that grows holds twice what it keeps for a while.
+std::size_t CountObjects(const TFormObject& Obj, std::size_t& Properties) {
+    std::size_t N = 1;
+    Properties += Obj.Properties.size();
+    for (const TFormObject& C : Obj.Children)
+        N += CountObjects(C, Properties);
+    return N;
+}
+
 } // namespace
 
 TFormPlan TFormValidator::Plan() {
@@ -53,7 +63,9 @@ void TFormValidator::Walk(TFormPlan& Plan, const TClassInfo& RootClass) {
     FRootClass = &RootClass;
     FNames.clear();
     FReferences.clear();
-    Plan.Objects.reserve(Tree.CountObjects());
+    std::size_t Properties = 0;
+    Plan.Objects.reserve(CountObjects(Tree, Properties));
+    Plan.Properties.reserve(Properties);
     if (!Tree.Name.empty() && !IsValidIdent(Tree.Name))
         FErrors.InvalidComponentName(Tree);
     VisitObject(Plan, Tree, &RootClass, TPlannedObject::NoParent, false);

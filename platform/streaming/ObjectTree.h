@@ -82,8 +82,14 @@ enum class TFormValueKind : std::uint8_t {
     Collection,
 };
 
+// The fields are in an order that leaves no padding between the small ones: a file of many
+// small properties holds one TFormValue for each.
 struct TFormValue {
     TFormValueKind Kind = TFormValueKind::Null;
+    // Integers: when non-zero, written in text as $hex with at least this many digits (colours
+    // get 8; a $ literal read from text keeps its own). Layout only: equality ignores it and
+    // the binary encoding has no room for it.
+    std::uint8_t HexDigits = 0;
     std::int64_t Int = 0;              // Integer, Currency
     long double Float = 0;             // Extended, Single, Date
     std::string Str;                   // String, Ident
@@ -91,10 +97,6 @@ struct TFormValue {
     std::vector<std::uint8_t> Bytes;   // Binary
     std::vector<TFormValue> Items;     // List
     std::vector<TFormCollectionItem> CollectionItems;
-    // Integers: when non-zero, written in text as $hex with at least this many digits (colours
-    // get 8; a $ literal read from text keeps its own). Layout only: equality ignores it and
-    // the binary encoding has no room for it.
-    std::uint8_t HexDigits = 0;
     TSourcePos Pos;
 
     static TFormValue Integer(std::int64_t V);

@@ -104,10 +104,11 @@ private:
             FParser.Next();
             FParser.ExpectSymbol(']');
         }
-        Obj.Properties.reserve(8); // what most objects have: no regrowth for them
+        StreamUtil::TGrowingList<TFormProperty> Properties;
         while (FParser.Token().Kind == TTokenKind::Ident && !AtObjectKeyword() &&
                !FParser.IsKeyword("end"))
-            ReadPropertyInto(Obj.Properties.emplace_back(), Depth);
+            ReadPropertyInto(Properties.Add(), Depth);
+        Obj.Properties = Properties.Take();
         while (AtObjectKeyword())
             Obj.Children.push_back(ReadObject(Depth + 1));
         if (!FParser.IsKeyword("end")) {
@@ -271,14 +272,14 @@ private:
     TFormValue ReadList(int Depth) {
         CheckDepth(Depth);
         FParser.Next(); // '('
-        std::vector<TFormValue> Items;
+        StreamUtil::TGrowingList<TFormValue> Items;
         while (!FParser.IsSymbol(')')) {
             if (FParser.Token().Kind == TTokenKind::EndOfFile)
                 FParser.Expected("')'");
-            Items.push_back(ReadValue(Depth + 1));
+            ReadValueInto(Items.Add(), Depth + 1);
         }
         FParser.Next(); // ')'
-        return TFormValue::List(std::move(Items));
+        return TFormValue::List(Items.Take());
     }
 
     TFormValue ReadCollection(int Depth) {
