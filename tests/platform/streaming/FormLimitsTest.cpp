@@ -1,0 +1,380 @@
+// The readers' limits, and the writer that keeps to them: what the writer writes the readers
+// read, or it refuses with a message that names the component, the property and the limit. One
+// depth rule for both encodings, one placement rule for the readers and the writer, and the
+// memory a read may take.
+
+#include "TestSupport.h"
+#include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/streaming/Streaming.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Rtl;
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+std::string AsText(const TBytes& B) {
+    return {B.begin(), B.end()};
+}
+
+// Levels objects nested one in another, each with a property and (WithChildPos) a child
+// position: "object A1: TX [0] / P = 1 / object A2: TX [0] ...".
+std::string NestedText(int Levels, bool WithChildPos) {
+    std::string S;
+    for (int I = 1; I <= Levels; ++I)
+        S += "object A" + std::to_string(I) + ": TX" + (WithChildPos ? " [0]" : "") + "\n  P = 1\n";
+    for (int I = 0; I < Levels; ++I)
+        S += "end\n";
+    return S;
+}
+
+// The same in the binary encoding, written by hand (the writer would not write 65 levels).
+TBytes NestedBinary(int Levels) {
+    TBytes B = {'T', 'P', 'F', '0'};
+    for (int I = 1; I <= Levels; ++I) {
+        const std::string Name = "A" + std::to_string(I);
+        B.insert(B.end(), {0xF2, 0x02, 0x00, 2, 'T', 'X'}); // ffChildPos, vaInt8 0, "TX"
+        B.push_back(std::uint8_t(Name.size()));
+        B.insert(B.end(), Name.begin(), Name.end());
+        B.insert(B.end(), {1, 'P', 0x02, 0x01, 0x00}); // P = 1, end of properties
+    }
+    for (int I = 0; I < Levels; ++I)
+        B.push_back(0); // end of children
+    return B;
+}
+
+TEST(FormDepth, BothEncodingsReadSixtyFourLevelsAndRefuseSixtyFive) {
+    for (bool ChildPos : {false, true})
+        for (int Levels : {63, 64}) {
+            SCOPED_TRACE(std::to_string(Levels) +
+                         (ChildPos ? " levels with child positions" : " levels"));
+            const std::string Text = NestedText(Levels, ChildPos);
+            const TFormObject Tree = ParseFormText(Text, "t.dfm");
+            const TBytes Binary = FormTreeToBinary(Tree);
+            const TFormObject FromBinary = ParseFormBinary(Binary, "t.bin");
+            EXPECT_EQ(FromBinary, Tree);
+            EXPECT_EQ(ParseFormText(FormTreeToText(FromBinary)), Tree);
+        }
+    EXPECT_EQ(ParseFormBinary(NestedBinary(64), "t.bin"), ParseFormText(NestedText(64, true)));
+    try {
+        ParseFormText(NestedText(65, false), "t.dfm");
+        ADD_FAILURE() << "65 levels read as text";
+    } catch (const EParserError& E) {
+        EXPECT_STREQ(E.what(), "t.dfm:129:1: nesting deeper than 64 levels");
+    }
+    const TBytes Deep = NestedBinary(65);
+    try {
+        ParseFormBinary(Deep, "t.bin");
+        ADD_FAILURE() << "65 levels read as binary";
+    } catch (const EReadError& E) {
+        EXPECT_STREQ(E.what(), "t.bin:byte 955: nesting deeper than 64 levels");
+    }
+    // Nor does a writer write them.
+    TFormObject Tree = ParseFormText(NestedText(64, false));
+    TFormObject* Last = &Tree;
+    while (!Last->Children.empty())
+        Last = &Last->Children.back();
+    TFormObject Extra;
+    Extra.ClassName = "TY";
+    Extra.Name = "Deepest";
+    Last->Children.push_back(Extra);
+    for (auto Write : {std::function<void()>([&] { FormTreeToText(Tree); }),
+                       std::function<void()>([&] { FormTreeToBinary(Tree); })})
+        try {
+            Write();
+            ADD_FAILURE() << "65 levels written";
+        } catch (const EWriteError& E) {
+            EXPECT_STREQ(E.what(), "cannot write Deepest: TY: nested deeper than the reader's "
+                                   "limit of 64 levels");
+        }
+}
+
+TEST(FormDepth, AFormOfSixtyFourLevelsReadsBackAfterASaveWithoutAnEdit) {
+    // The form and 63 panels, none with a property of its own in the file: the writer adds
+    // their bounds, one level below the deepest panel, and that must read back.
+    std::string Text = "object Form1: TForm\n";
+    for (int I = 1; I < 64; ++I)
+        Text += "object Panel" + std::to_string(I) + ": TPanel\n";
+    for (int I = 0; I < 64; ++I)
+        Text += "end\n";
+    std::unique_ptr<TComponent> Form = ReadFormFromString(Text);
+    for (TFormEncoding Encoding : {TFormEncoding::Text, TFormEncoding::Binary}) {
+        const TBytes Saved = WriteForm(*Form, Encoding);
+        std::unique_ptr<TComponent> Again = ReadFormFromBytes(Saved);
+        EXPECT_EQ(Again->ComponentCount(), 63);
+        EXPECT_EQ(WriteForm(*Again, Encoding), Saved);
+    }
+    // One more panel, made in code, is refused by the writer with its name.
+    auto* Deepest = static_cast<TWinControl*>(Form->FindComponent("Panel63"));
+    auto* Extra = new TPanel(Form.get());
+    Extra->SetName("Panel64");
+    Extra->SetParent(Deepest);
+    try {
+        CheckFormWritable(*Form);
+        ADD_FAILURE() << "65 levels written";
+    } catch (const EWriteError& E) {
+        EXPECT_STREQ(E.what(), "cannot write Panel64: TPanel: nested deeper than the reader's "
+                               "limit of 64 levels");
+    }
+}
+
+// A form with one label, and a change that takes it past a limit of the reader.
+struct TWriteCase {
+    const char* Name;
+    std::function<void(TForm& Form, TLabel& Label)> Change;
+    const char* Message; // empty: the form writes and reads back
+};
+
+TEST(FormWriter, RefusesWhatTheReaderRefusesNamingComponentPropertyAndLimit) {
+    const std::size_t MaxString = TFormLimits().MaxStringBytes;
+    auto SetHandler = [](TLabel& L, const std::string& Name) {
+        L.ClassInfo().FindProperty("OnClick")->SetEvent(L, Name,
+                                                        [](TObject*, const TEventArgs&) {});
+    };
+    const std::vector<TWriteCase> Cases = {
+        {"name of 255", [](TForm&, TLabel& L) { L.SetName("L" + std::string(254, 'x')); }, ""},
+        {"name of 256", [](TForm&, TLabel& L) { L.SetName("L" + std::string(255, 'x')); },
+         "cannot write Lxxxxxxxx"},
+        {"handler of 255", [&](TForm&, TLabel& L) { SetHandler(L, "H" + std::string(254, 'x')); },
+         ""},
+        {"handler of 256", [&](TForm&, TLabel& L) { SetHandler(L, "H" + std::string(255, 'x')); },
+         "cannot write Label1: TLabel, property OnClick: its identifier 'Hxxxxxxxx"},
+        {"caption at the limit",
+         [&](TForm&, TLabel& L) { L.SetCaption(std::string(MaxString, 'c')); }, ""},
+        {"caption over the limit",
+         [&](TForm&, TLabel& L) { L.SetCaption(std::string(MaxString + 1, 'c')); },
+         "cannot write Label1: TLabel, property Caption: a string of 16777217 bytes is longer "
+         "than the reader's limit of 16777216 bytes"},
+        {"a form owned by the form", [](TForm& F, TLabel&) { (new TForm(&F))->SetName("Form2"); },
+         "cannot write Form2: TForm inside Form1: TForm: a form is placed inside no other "
+         "component"},
+    };
+    for (const TWriteCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TForm Form(nullptr);
+        Form.SetName("Form1");
+        auto* Label = new TLabel(&Form);
+        Label->SetName("Label1");
+        Label->SetParent(&Form);
+        C.Change(Form, *Label);
+        for (TFormEncoding Encoding : {TFormEncoding::Text, TFormEncoding::Binary}) {
+            if (!*C.Message) {
+                const TBytes Saved = WriteForm(Form, Encoding);
+                TFormReadOptions Options;
+                Options.ResolveHandler = [](const std::string&) -> THandler {
+                    return [](TObject*, const TEventArgs&) {};
+                };
+                std::unique_ptr<TComponent> Again = ReadFormFromBytes(Saved, Options);
+                EXPECT_EQ(WriteForm(*Again, Encoding), Saved);
+                continue;
+            }
+            try {
+                CheckFormWritable(Form, Encoding);
+                ADD_FAILURE() << "written";
+            } catch (const EWriteError& E) {
+                EXPECT_EQ(std::string(E.what()).rfind(C.Message, 0), 0u) << E.what();
+            }
+            EXPECT_THROW(WriteForm(Form, Encoding), EWriteError);
+        }
+    }
+}
+
+TEST(FormWriter, RefusesTreesBeyondTheReadersLimits) {
+    auto Object = [](std::string Name) {
+        TFormObject O;
+        O.ClassName = "TX";
+        O.Name = std::move(Name);
+        return O;
+    };
+    auto WithProperty = [&](TFormValue V) {
+        TFormObject O = Object("A");
+        TFormProperty P;
+        P.Name = "P";
+        P.Value = std::move(V);
+        O.Properties.push_back(std::move(P));
+        return O;
+    };
+    TFormObject ManyObjects = Object("Root");
+    ManyObjects.Children.resize(TFormLimits().MaxObjects - 1, Object("B"));
+    TFormObject TooMany = ManyObjects;
+    TooMany.Children.push_back(Object("Last"));
+    std::vector<TFormValue> DeepList = {TFormValue::Integer(1)};
+    for (int I = 0; I < 63; ++I)
+        DeepList = {TFormValue::List(std::move(DeepList))};
+    TFormObject Binary = WithProperty(TFormValue::Binary(TBytes(TFormLimits().MaxBinaryBytes)));
+    const struct {
+        const char* Name;
+        TFormObject Tree;
+        const char* Message; // empty: written and read back
+    } Cases[] = {
+        {"the most objects", ManyObjects, ""},
+        {"one object more", TooMany,
+         "cannot write Last: TX: is one object more than the reader's limit of 100000 objects in "
+         "one form"},
+        {"lists to the deepest level", WithProperty(DeepList[0]), ""},
+        {"lists one level deeper", WithProperty(TFormValue::List({DeepList[0]})),
+         "cannot write A: TX, property P: its value is nested deeper than the reader's limit of "
+         "64 levels"},
+        {"binary at the limit", Binary, ""},
+        {"binary over the limit",
+         WithProperty(TFormValue::Binary(TBytes(TFormLimits().MaxBinaryBytes + 1))),
+         "cannot write A: TX, property P: binary data of 67108865 bytes is longer than the "
+         "reader's limit of 67108864 bytes"},
+        {"an identifier of 256", WithProperty(TFormValue::Ident(std::string(256, 'i'))),
+         "cannot write A: TX, property P: its identifier 'iiiiiiii"},
+        {"a set element of 256", WithProperty(TFormValue::Set({"a", std::string(256, 'e')})),
+         "cannot write A: TX, property P: its set element 'eeeeeeee"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (bool AsText : {true, false})
+            try {
+                const TBytes Out = AsText ? [&] {
+                    const std::string T = FormTreeToText(C.Tree);
+                    return TBytes(T.begin(), T.end());
+                }()
+                                          : FormTreeToBinary(C.Tree);
+                EXPECT_EQ(*C.Message, '\0') << "written";
+                EXPECT_EQ(ParseForm(Out), C.Tree);
+            } catch (const EWriteError& E) {
+                EXPECT_EQ(std::string(E.what()).rfind(C.Message, 0), 0u) << E.what();
+                EXPECT_NE(*C.Message, '\0') << E.what();
+            }
+    }
+    TFormObject LongClass = Object("A");
+    LongClass.ClassName = std::string(256, 'T');
+    EXPECT_THROW(FormTreeToText(LongClass), EWriteError);
+    EXPECT_THROW(FormTreeToBinary(LongClass), EWriteError);
+}
+
+TEST(FormReader, PlacesAComponentOnlyWhereTheWriterWritesIt) {
+    const struct {
+        const char* Inner;
+        const char* Message; // empty: read, and written back to what reads the same
+    } Cases[] = {
+        {"object Form2: TForm\n      end\n",
+         "f.dfm:4:5: cannot place Form2: TForm inside Label1: TLabel: a form is placed inside no "
+         "other component"},
+        {"object Panel2: TPanel\n      end\n",
+         "f.dfm:4:5: cannot place Panel2: TPanel inside Label1: TLabel: a control is placed only "
+         "inside a windowed control, which TLabel is not"},
+        {"object Label2: TLabel\n      end\n",
+         "f.dfm:4:5: cannot place Label2: TLabel inside Label1: TLabel: a control is placed only "
+         "inside a windowed control, which TLabel is not"},
+        {"object Timer1: TTimer\n      end\n", ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Inner);
+        const std::string Text = std::string("object Form1: TForm\n"
+                                             "  object Label1: TLabel\n"
+                                             "    Caption = 'x'\n"
+                                             "    ") +
+                                 C.Inner + "  end\nend\n";
+        const std::size_t FormsBefore = Forms().size();
+        TFormReadOptions Options;
+        Options.FileName = "f.dfm";
+        try {
+            std::unique_ptr<TComponent> Form = ReadFormFromString(Text, Options);
+            EXPECT_EQ(*C.Message, '\0') << "read";
+            const std::string Saved = WriteFormText(*Form);
+            EXPECT_EQ(WriteFormText(*ReadFormFromString(Saved)), Saved);
+        } catch (const EReadError& E) {
+            EXPECT_STREQ(E.what(), C.Message);
+        }
+        EXPECT_EQ(Forms().size(), FormsBefore);
+    }
+    // A form directly inside the root is refused before anything is made, with the same rule.
+    try {
+        ReadFormFromString("object Form1: TForm\n  object Form2: TForm\n  end\nend\n");
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(std::string(E.what()).find("<input>:2:3: cannot place Form2: TForm inside "
+                                             "Form1: TForm: a form is placed inside no other"),
+                  std::string::npos)
+            << E.what();
+    }
+}
+
+// The tree of many properties on one object and of long lists, past the readers' block size.
+TEST(FormTreeMemory, LongRunsOfPropertiesAndItemsKeepTheirOrder) {
+    std::string Text = "object A: TX\n";
+    for (int I = 0; I < 5000; ++I)
+        Text += "  P" + std::to_string(I) + " = " + std::to_string(I) + "\n";
+    Text += "  L = (";
+    for (int I = 0; I < 5000; ++I)
+        Text += " " + std::to_string(I);
+    Text += ")\nend\n";
+    const TFormObject Tree = ParseFormText(Text);
+    ASSERT_EQ(Tree.Properties.size(), 5001u);
+    for (int I = 0; I < 5000; ++I) {
+        EXPECT_EQ(Tree.Properties[std::size_t(I)].Name, "P" + std::to_string(I));
+        EXPECT_EQ(Tree.Properties[std::size_t(I)].Value.Int, I);
+        EXPECT_EQ(Tree.Properties.back().Value.Items.at(std::size_t(I)).Int, I);
+    }
+    EXPECT_EQ(ParseFormBinary(FormTreeToBinary(Tree)), Tree);
+}
+
+// Both readers count what they build exactly as FormTreeBytes counts the tree they give, and
+// refuse at the first element past MaxTreeBytes; the writers refuse a tree past it.
+TEST(FormTreeMemory, ReadersCountTheTreeAsItGrowsAndRefuseBeyondTheLimit) {
+    const std::string Text =
+        AsText(ReadFileBytes(MirageTest::SourcePath("tests/data/forms/AllValues.dfm")));
+    const TFormObject Tree = ParseFormText(Text, "a.dfm");
+    const std::size_t Bytes = FormTreeBytes(Tree);
+    const TBytes Binary = FormTreeToBinary(Tree);
+    TFormLimits Exact;
+    Exact.MaxTreeBytes = Bytes;
+    EXPECT_EQ(ParseFormText(Text, "a.dfm", Exact), Tree);
+    EXPECT_EQ(ParseFormBinary(Binary, "a.bin", Exact), Tree);
+    EXPECT_NO_THROW(CheckFormTreeLimits(Tree, Exact));
+    TFormLimits Less = Exact;
+    Less.MaxTreeBytes = Bytes - 1;
+    const std::string Limit =
+        "more than " + std::to_string(Bytes - 1) + " bytes of memory to read (MaxTreeBytes)";
+    try {
+        ParseFormText(Text, "a.dfm", Less);
+        ADD_FAILURE() << "read as text";
+    } catch (const EParserError& E) {
+        EXPECT_NE(std::string(E.what()).find(Limit), std::string::npos) << E.what();
+        EXPECT_EQ(std::string(E.what()).rfind("a.dfm:", 0), 0u) << E.what();
+    }
+    try {
+        ParseFormBinary(Binary, "a.bin", Less);
+        ADD_FAILURE() << "read as binary";
+    } catch (const EReadError& E) {
+        EXPECT_NE(std::string(E.what()).find(Limit), std::string::npos) << E.what();
+        EXPECT_EQ(std::string(E.what()).rfind("a.bin:byte ", 0), 0u) << E.what();
+    }
+    EXPECT_THROW(CheckFormTreeLimits(Tree, Less), EWriteError);
+
+    // A file of many small properties is refused where the count passes the limit, long before
+    // its end: the tree is never built whole.
+    std::string Many = "object Form1: TForm\n";
+    for (int I = 0; I < 100000; ++I)
+        Many += "  Tag = 1\n";
+    Many += "end\n";
+    TFormReadOptions Options;
+    Options.FileName = "many.dfm";
+    Options.Limits.MaxTreeBytes = 100000;
+    try {
+        ReadFormFromString(Many, Options);
+        ADD_FAILURE() << "read";
+    } catch (const EParserError& E) {
+        const std::string M = E.what();
+        const int Line = std::stoi(M.substr(M.find(':') + 1));
+        EXPECT_LT(Line, 1000) << M;
+        EXPECT_NE(M.find("(MaxTreeBytes)"), std::string::npos) << M;
+    }
+}
+
+} // namespace
