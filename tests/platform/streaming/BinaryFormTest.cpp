@@ -218,6 +218,8 @@ TEST(BinaryForm, RejectsMalformedInput) {
         {Concat({Header, {99}}), "b.dfm:byte 11: invalid value tag 99"},
         {Concat({Header, {0x0C, 0xFF, 0xFF, 0xFF, 0x7F}}),
          "b.dfm:byte 11: string of 2147483647 bytes longer than the limit of 4"},
+        {Concat({Header, {0x12, 0xFF, 0xFF, 0xFF, 0x7F}}),
+         "b.dfm:byte 11: string of 2147483647 bytes longer than the limit of 4"},
         {Concat({Header, {0x06, 5, 'a', 'b', 'c', 'd', 'e'}}),
          "b.dfm:byte 11: string of 5 bytes longer than the limit of 4"},
         {Concat({Header, {0x0A, 0x05, 0, 0, 0}}),

@@ -99,6 +99,41 @@ TEST(FormDepth, BothEncodingsReadSixtyFourLevelsAndRefuseSixtyFive) {
         }
 }
 
+TEST(FormDepth, ListsAndCollectionsCountAlikeInBothEncodings) {
+    // A property of the root is at level 2; each list, collection and item one deeper.
+    auto Value = [](int Lists, const std::string& Inner) {
+        return "object A: TX\n  P = " + std::string(std::size_t(Lists), '(') + Inner +
+               std::string(std::size_t(Lists), ')') + "\nend\n";
+    };
+    const struct {
+        std::string Text;
+        bool Reads;
+    } Cases[] = {
+        {Value(63, "1"), true},                  // the innermost list at 64
+        {Value(64, ""), false},                  // a list at 65
+        {Value(62, "<>"), true},                 // a collection at 64
+        {Value(62, "<item end>"), false},        // its item at 65
+        {Value(61, "<item end>"), true},         // an item at 64
+        {Value(61, "<item P = () end>"), false}, // a list in the item at 65
+        {Value(61, "<item P = 1 end>"), true},   // plain values add no level
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        if (!C.Reads) {
+            EXPECT_THROW(ParseFormText(C.Text), EParserError);
+            continue;
+        }
+        const TFormObject Tree = ParseFormText(C.Text);
+        const TBytes Binary = FormTreeToBinary(Tree);
+        EXPECT_EQ(ParseFormBinary(Binary), Tree);
+        TFormLimits OneLess;
+        OneLess.MaxDepth = 63;
+        EXPECT_THROW(ParseFormText(C.Text, {}, OneLess), EParserError);
+        EXPECT_THROW(ParseFormBinary(Binary, {}, OneLess), EReadError);
+        EXPECT_THROW(CheckFormTreeLimits(Tree, OneLess), EWriteError);
+    }
+}
+
 TEST(FormDepth, AFormOfSixtyFourLevelsReadsBackAfterASaveWithoutAnEdit) {
     // The form and 63 panels, none with a property of its own in the file: the writer adds
     // their bounds, one level below the deepest panel, and that must read back.
@@ -119,6 +154,7 @@ TEST(FormDepth, AFormOfSixtyFourLevelsReadsBackAfterASaveWithoutAnEdit) {
     auto* Extra = new TPanel(Form.get());
     Extra->SetName("Panel64");
     Extra->SetParent(Deepest);
+    EXPECT_THROW(ComponentToTree(*Form), EWriteError); // before it builds a tree that deep
     try {
         CheckFormWritable(*Form);
         ADD_FAILURE() << "65 levels written";
@@ -204,6 +240,11 @@ TEST(FormWriter, RefusesTreesBeyondTheReadersLimits) {
         O.Properties.push_back(std::move(P));
         return O;
     };
+    auto ClassNamed = [&](std::size_t Length) {
+        TFormObject O = Object("A");
+        O.ClassName = "T" + std::string(Length - 1, 'c');
+        return O;
+    };
     TFormObject ManyObjects = Object("Root");
     ManyObjects.Children.resize(TFormLimits().MaxObjects - 1, Object("B"));
     TFormObject TooMany = ManyObjects;
@@ -234,6 +275,11 @@ TEST(FormWriter, RefusesTreesBeyondTheReadersLimits) {
          "cannot write A: TX, property P: its identifier 'iiiiiiii"},
         {"a set element of 256", WithProperty(TFormValue::Set({"a", std::string(256, 'e')})),
          "cannot write A: TX, property P: its set element 'eeeeeeee"},
+        // From 240 bytes on, a class name's length byte reads as filer flags unless they come
+        // first.
+        {"a class name of 239", ClassNamed(239), ""},
+        {"a class name of 240", ClassNamed(240), ""},
+        {"a class name of 255", ClassNamed(255), ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -305,6 +351,76 @@ TEST(FormReader, PlacesAComponentOnlyWhereTheWriterWritesIt) {
     }
 }
 
+TEST(FormBoundaries, TokensAtTheirLimitsReadAndOneBeyondIsRefused) {
+    const struct {
+        std::string Value;
+        bool Reads;
+    } Cases[] = {
+        {std::string(255, 'i'), true},
+        {std::string(256, 'i'), false},
+        {"$" + std::string(16, 'F'), true},
+        {"$" + std::string(17, 'F'), false},
+        {"#$10FFFF", true},
+        {"#$110000", false},
+        {"#1114111", true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Value);
+        const std::string Text = "object A: TX\n  P = " + C.Value + "\nend\n";
+        if (C.Reads)
+            EXPECT_NO_THROW(ParseFormText(Text));
+        else
+            EXPECT_THROW(ParseFormText(Text), EParserError);
+    }
+    // A $ literal keeps its digits, zero too.
+    for (const char* Hex : {"$0", "$00000000", "$0000FF00"})
+        EXPECT_EQ(
+            FormValueToText(ParseFormText(std::string("object A: TX\n  P = ") + Hex + "\nend\n")
+                                .Properties.at(0)
+                                .Value),
+            Hex);
+}
+
+TEST(FormBoundaries, PropertyValuesAtTheEdgesOfTheirTypes) {
+    const struct {
+        const char* Property;
+        bool Reads;
+    } Cases[] = {
+        {"Tag = 2147483647", true},     {"Tag = 2147483648", false},
+        {"Tag = -2147483648", true},    {"Tag = -2147483649", false},
+        {"Color = -2147483648", true},  {"Color = -2147483649", false},
+        {"Color = 4294967295", true},   {"Color = 4294967296", false},
+        {"Font.Style = [001]", true}, // up to three digits are a bit number
+        {"Font.Style = [0001]", false}, {"Font.Style = [064]", false}, // a set has bits 0 to 63
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Property);
+        const std::string Text = std::string("object Form1: TForm\n  object Label1: TLabel\n    ") +
+                                 C.Property + "\n  end\nend\n";
+        if (C.Reads)
+            EXPECT_NO_THROW(ReadFormFromString(Text));
+        else
+            EXPECT_THROW(ReadFormFromString(Text), EReadError);
+    }
+}
+
+TEST(FormBoundaries, AReferenceNamesTheRootByTheFilesNameWhenTheRootIsRenamed) {
+    TComponent Owner(nullptr);
+    auto* Taken = new TForm(&Owner);
+    Taken->SetName("Form1");
+    TComponent* Root = ReadFormFromString("object Form1: TForm\n"
+                                          "  object Label1: TLabel\n"
+                                          "    FocusControl = Form1.Panel1\n"
+                                          "  end\n"
+                                          "  object Panel1: TPanel\n"
+                                          "  end\n"
+                                          "end\n",
+                                          Owner);
+    EXPECT_EQ(Root->Name(), "Form1_1");
+    auto* Label = static_cast<TLabel*>(Root->FindComponent("Label1"));
+    EXPECT_EQ(Label->FocusControl(), Root->FindComponent("Panel1"));
+}
+
 // The tree of many properties on one object and of long lists, past the readers' block size.
 TEST(FormTreeMemory, LongRunsOfPropertiesAndItemsKeepTheirOrder) {
     std::string Text = "object A: TX\n";
@@ -356,6 +472,24 @@ TEST(FormTreeMemory, ReadersCountTheTreeAsItGrowsAndRefuseBeyondTheLimit) {
         EXPECT_EQ(std::string(E.what()).rfind("a.bin:byte ", 0), 0u) << E.what();
     }
     EXPECT_THROW(CheckFormTreeLimits(Tree, Less), EWriteError);
+
+    // What a value holds is counted with it.
+    auto Holding = [](TFormValue V) {
+        TFormObject O;
+        O.ClassName = "TX";
+        TFormProperty P;
+        P.Name = "P";
+        P.Value = std::move(V);
+        O.Properties.push_back(std::move(P));
+        return FormTreeBytes(O);
+    };
+    EXPECT_EQ(Holding(TFormValue::String(std::string(1000, 's'))) - Holding(TFormValue::String("")),
+              1000u);
+    EXPECT_EQ(Holding(TFormValue::Binary(TBytes(1000))) - Holding(TFormValue::Binary({})), 1000u);
+    EXPECT_EQ(Holding(TFormValue::Set({"abc"})) - Holding(TFormValue::Set({})),
+              sizeof(std::string) + 3);
+    EXPECT_EQ(Holding(TFormValue::List({TFormValue::Integer(1)})) - Holding(TFormValue::List({})),
+              sizeof(TFormValue));
 
     // A file of many small properties is refused where the count passes the limit, long before
     // its end: the tree is never built whole.
