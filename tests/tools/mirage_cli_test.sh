@@ -185,6 +185,46 @@ if [ "$Left" != "form.bin picture.png saved.dfm script.png " ]; then
   echo "FAIL full: left in the folder: $Left"; FAILED=$((FAILED + 1))
 fi
 
+# What the writer writes, the reader reads, and what the reader refuses is never written: forms
+# of 64 levels convert both ways (child positions too) and save back readable; 65 levels, a form
+# inside a label and a name that text cannot hold fail with their place and leave the output
+# file as it was.
+nested() { # nested LEVELS [CHILD_POS]: a form and LEVELS-1 panels, one inside the other
+  local I
+  echo "object Form1: TForm"
+  for ((I = 2; I <= $1; I++)); do echo "object Panel$I: TPanel${2:+ [0]}"; done
+  for ((I = 1; I <= $1; I++)); do echo "end"; done
+}
+for Levels in 63 64; do
+  nested $Levels pos >"$WORK/n$Levels.dfm"
+  check "deep-to-binary-$Levels" 0 "$MIRAGE" convert "$WORK/n$Levels.dfm" "$WORK/n$Levels.bin"
+  check "deep-to-text-$Levels" 0 "$MIRAGE" convert "$WORK/n$Levels.bin" "$WORK/n$Levels.txt"
+  check "deep-again-$Levels" 0 "$MIRAGE" convert "$WORK/n$Levels.txt" "$WORK/n$Levels-2.bin"
+  check "deep-same-$Levels" 0 cmp "$WORK/n$Levels.bin" "$WORK/n$Levels-2.bin"
+  nested $Levels >"$WORK/p$Levels.dfm"
+  check "deep-save-$Levels" 0 "$MIRAGE" render "$WORK/p$Levels.dfm" -o "$WORK/p.png" \
+    --save "$WORK/p$Levels-saved.dfm"
+  check "deep-saved-reads-$Levels" 0 "$MIRAGE" render "$WORK/p$Levels-saved.dfm" -o "$WORK/p.png"
+done
+nested 65 >"$WORK/n65.dfm"
+echo "old" >"$WORK/n65.bin"
+check deep-65 1 "$MIRAGE" convert "$WORK/n65.dfm" "$WORK/n65.bin"
+expect_in deep-65 "$WORK/err" "n65.dfm:65:1: nesting deeper than 64 levels"
+expect_in deep-65-kept "$WORK/n65.bin" "old"
+printf 'object Form1: TForm\n  object Label1: TLabel\n    object Form2: TForm\n    end\n  end\nend\n' \
+  >"$WORK/form-in-label.dfm"
+echo "old" >"$WORK/form-in-label-saved.dfm"
+check form-in-label 1 "$MIRAGE" render "$WORK/form-in-label.dfm" -o "$WORK/p.png" \
+  --save "$WORK/form-in-label-saved.dfm"
+expect_in form-in-label "$WORK/err" \
+  "form-in-label.dfm:3:5: cannot place Form2: TForm inside Label1: TLabel: a form is placed"
+expect_in form-in-label-kept "$WORK/form-in-label-saved.dfm" "old"
+printf 'TPF0\x02TX\x01A\x03A B\x02\x01\x00\x00' >"$WORK/spaced.bin"
+echo "old" >"$WORK/spaced.txt"
+check unwritable-text 1 "$MIRAGE" convert "$WORK/spaced.bin" "$WORK/spaced.txt"
+expect_in unwritable-text "$WORK/err" "mirage convert: property name 'A B' cannot be written as text"
+expect_in unwritable-text-kept "$WORK/spaced.txt" "old"
+
 # The design host, headless: a form made from nothing, saved, and rendered as the designer
 # showed it; usage errors; a script's error at its line; a package that does not load leaves
 # the runtime's own page usable.
