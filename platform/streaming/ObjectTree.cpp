@@ -366,8 +366,7 @@ private:
 } // namespace
 
 std::size_t FormTreeBytes(const TFormObject& Root) {
-    TFormLimits Unlimited;
-    Unlimited.MaxDepth = std::numeric_limits<int>::max();
+    TFormLimits Unlimited; // but for the depth, which bounds the walk
     Unlimited.MaxObjects = Unlimited.MaxStringBytes = Unlimited.MaxBinaryBytes =
         Unlimited.MaxTreeBytes = std::numeric_limits<std::size_t>::max();
     TTreeLimitCheck Sum(Unlimited);

@@ -181,7 +181,8 @@ struct TFormLimits {
 
 // The memory the readers count against MaxTreeBytes, element by element as they build the tree:
 // the element itself and the text and bytes it holds (a value's items and a collection's items
-// are elements of their own). FormTreeBytes is the sum over a whole tree.
+// are elements of their own). FormTreeBytes is the sum over a whole tree (EWriteError for a tree
+// nested deeper than MaxDepth).
 std::size_t FormObjectBytes(const TFormObject& Object);       // without properties and children
 std::size_t FormPropertyBytes(const TFormProperty& Property); // without its value
 std::size_t FormValueBytes(const TFormValue& Value);          // without its items

@@ -421,6 +421,66 @@ TEST(FormBoundaries, AReferenceNamesTheRootByTheFilesNameWhenTheRootIsRenamed) {
     EXPECT_EQ(Label->FocusControl(), Root->FindComponent("Panel1"));
 }
 
+TEST(FormBoundaries, ReferencesStatesAndEncodingsAtTheirEdges) {
+    // A reference to the root by its name, and one to a component of a class the property does
+    // not take.
+    std::unique_ptr<TComponent> Form = ReadFormFromString("object Form1: TForm\n"
+                                                          "  object Label1: TLabel\n"
+                                                          "    FocusControl = Form1\n"
+                                                          "  end\n"
+                                                          "end\n");
+    EXPECT_EQ(static_cast<TLabel*>(Form->FindComponent("Label1"))->FocusControl(), Form.get());
+    TFormReadOptions Options;
+    Options.FileName = "f.dfm";
+    try {
+        ReadFormFromString("object Form1: TForm\n"
+                           "  object Label1: TLabel\n"
+                           "    FocusControl = Label2\n"
+                           "  end\n"
+                           "  object Label2: TLabel\n"
+                           "  end\n"
+                           "end\n",
+                           Options);
+        ADD_FAILURE() << "a label read as a windowed control";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("f.dfm:3:20: ", 0), 0u) << E.what();
+    }
+
+    // Read into a root being designed: what is made is designed too, and once the read is done
+    // nothing is left loading or reading.
+    TForm Root(nullptr);
+    Root.SetDesigning(true);
+    ReadFormIntoFromString(Root, "object Form1: TForm\n"
+                                 "  object Panel1: TPanel\n"
+                                 "    object Label1: TLabel\n"
+                                 "    end\n"
+                                 "  end\n"
+                                 "end\n");
+    ASSERT_EQ(Root.ComponentCount(), 2);
+    for (TComponent* C : {static_cast<TComponent*>(&Root), Root.FindComponent("Panel1"),
+                          Root.FindComponent("Label1")}) {
+        SCOPED_TRACE(C->Name());
+        EXPECT_TRUE(C->HasState(csDesigning));
+        EXPECT_FALSE(C->HasState(TComponentState(csReading | csLoading)));
+    }
+
+    // A NUL ends a file only as its last byte.
+    EXPECT_NO_THROW(ParseFormText(std::string("object A: TX\nend\n\0", 17)));
+    EXPECT_THROW(ParseFormText(std::string("object A: TX\n\0end\n", 17)), EParserError);
+
+    // A property whose name begins with a keyword cannot be written as text.
+    TFormObject Keyword;
+    Keyword.ClassName = "TX";
+    Keyword.Properties.resize(1);
+    Keyword.Properties[0].Name = "End";
+    EXPECT_THROW(FormTreeToText(Keyword), EWriteError);
+
+    // Collection item indexes of every integer size.
+    TFormObject Items = ParseFormText("object A: TX\n  P = <item [1] end item [1000] end item "
+                                      "[100000] end>\nend\n");
+    EXPECT_EQ(ParseFormBinary(FormTreeToBinary(Items)), Items);
+}
+
 // The tree of many properties on one object and of long lists, past the readers' block size.
 TEST(FormTreeMemory, LongRunsOfPropertiesAndItemsKeepTheirOrder) {
     std::string Text = "object A: TX\n";

@@ -792,6 +792,12 @@ TEST_F(FormReadWrite, RejectsTooManyComponents) {
     }
 }
 
+TEST_F(FormReadWrite, AFloatPropertyTakesAnInteger) {
+    std::unique_ptr<TComponent> Probe =
+        ReadFormFromString("object P: TStreamProbe\n  Ratio = 2\nend\n");
+    EXPECT_EQ(static_cast<TProbe&>(*Probe).Ratio, 2.0);
+}
+
 TEST_F(FormReadWrite, RootNamesAreMadeUniqueAmongTheOwnersComponents) {
     TComponent App(nullptr);
     TComponent* A = ReadFormFromString("object Main: TStreamProbe\nend\n", App);
