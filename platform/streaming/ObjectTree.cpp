@@ -272,8 +272,8 @@ public:
             Fail("nested deeper than the reader's limit of " + std::to_string(FLimits.MaxDepth) +
                  " levels");
         if (++Objects > FLimits.MaxObjects)
-            Fail("is one object more than the reader's limit of " +
-                 std::to_string(FLimits.MaxObjects) + " objects in one form");
+            Fail("the form has more objects than the reader's limit of " +
+                 std::to_string(FLimits.MaxObjects));
         Name(O.ClassName, "class name");
         Name(O.Name, "name");
         Charge(FormObjectBytes(O));

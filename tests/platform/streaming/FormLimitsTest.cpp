@@ -260,8 +260,7 @@ TEST(FormWriter, RefusesTreesBeyondTheReadersLimits) {
     } Cases[] = {
         {"the most objects", ManyObjects, ""},
         {"one object more", TooMany,
-         "cannot write Last: TX: is one object more than the reader's limit of 100000 objects in "
-         "one form"},
+         "cannot write Last: TX: the form has more objects than the reader's limit of 100000"},
         {"lists to the deepest level", WithProperty(DeepList[0]), ""},
         {"lists one level deeper", WithProperty(TFormValue::List({DeepList[0]})),
          "cannot write A: TX, property P: its value is nested deeper than the reader's limit of "
@@ -336,6 +335,8 @@ TEST(FormReader, PlacesAComponentOnlyWhereTheWriterWritesIt) {
             EXPECT_EQ(WriteFormText(*ReadFormFromString(Saved)), Saved);
         } catch (const EReadError& E) {
             EXPECT_STREQ(E.what(), C.Message);
+            // The binary reader shares the rule.
+            EXPECT_THROW(ReadFormFromBytes(ObjectTextToBinary(Text)), EReadError);
         }
         EXPECT_EQ(Forms().size(), FormsBefore);
     }
