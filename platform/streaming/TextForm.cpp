@@ -556,7 +556,13 @@ void WriteObject(std::string& Out, const TFormObject& Obj, int Level) {
     if (Obj.Flags & ffChildPos)
         Out += " [" + std::to_string(Obj.ChildPos) + "]";
     Out += '\n';
-    WriteProperties(Out, Obj.Properties, Level + 1);
+    try {
+        WriteProperties(Out, Obj.Properties, Level + 1);
+    } catch (const EWriteError& E) {
+        throw EWriteError("cannot write " +
+                          (Obj.Name.empty() ? Obj.ClassName : Obj.Name + ": " + Obj.ClassName) +
+                          ": " + E.Message());
+    }
     for (const TFormObject& Child : Obj.Children)
         WriteObject(Out, Child, Level + 1);
     Out += Indent(Level) + "end\n";

@@ -222,7 +222,7 @@ expect_in form-in-label-kept "$WORK/form-in-label-saved.dfm" "old"
 printf 'TPF0\x02TX\x01A\x03A B\x02\x01\x00\x00' >"$WORK/spaced.bin"
 echo "old" >"$WORK/spaced.txt"
 check unwritable-text 1 "$MIRAGE" convert "$WORK/spaced.bin" "$WORK/spaced.txt"
-expect_in unwritable-text "$WORK/err" "mirage convert: property name 'A B' cannot be written as text"
+expect_in unwritable-text "$WORK/err" "mirage convert: cannot write A: TX: property name 'A B' cannot be written as text"
 expect_in unwritable-text-kept "$WORK/spaced.txt" "old"
 
 # The design host, headless: a form made from nothing, saved, and rendered as the designer
