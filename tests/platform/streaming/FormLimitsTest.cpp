@@ -456,10 +456,12 @@ TEST(FormBoundaries, ReferencesStatesAndEncodingsAtTheirEdges) {
                                  "    object Label1: TLabel\n"
                                  "    end\n"
                                  "  end\n"
+                                 "  object Timer1: TTimer\n"
+                                 "  end\n"
                                  "end\n");
-    ASSERT_EQ(Root.ComponentCount(), 2);
+    ASSERT_EQ(Root.ComponentCount(), 3);
     for (TComponent* C : {static_cast<TComponent*>(&Root), Root.FindComponent("Panel1"),
-                          Root.FindComponent("Label1")}) {
+                          Root.FindComponent("Label1"), Root.FindComponent("Timer1")}) {
         SCOPED_TRACE(C->Name());
         EXPECT_TRUE(C->HasState(csDesigning));
         EXPECT_FALSE(C->HasState(TComponentState(csReading | csLoading)));
