@@ -3,6 +3,8 @@
 #include <mirage/core/Forms.h>
 #include <mirage/core/Mouse.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Rtl {
@@ -85,7 +87,12 @@ TControl* TInputRouter::MouseTarget() const {
 void TInputRouter::SendMouse(TControl& Target, std::uint32_t Msg, TShiftState Modifiers) {
     TPoint O = Target.FormOrigin();
     std::int32_t Keys = ShiftStateToKeys(TShiftState(Modifiers | FHeld));
-    Target.Perform(Msg, Keys, MakeMouseLParam(FPos.X - O.X, FPos.Y - O.Y));
+    // Relative to the control, in 64 bits and held to the range of an int: a control may lie
+    // anywhere in the coordinate range.
+    auto Relative = [](int Pos, int Origin) {
+        return int(std::clamp<std::int64_t>(std::int64_t(Pos) - Origin, INT32_MIN, INT32_MAX));
+    };
+    Target.Perform(Msg, Keys, MakeMouseLParam(Relative(FPos.X, O.X), Relative(FPos.Y, O.Y)));
 }
 
 void TInputRouter::PointerMoved(int X, int Y, TShiftState Modifiers) {

@@ -11,6 +11,7 @@
 #include <mirage/stdctrls/Panel.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace MirageDesign {
@@ -128,7 +129,11 @@ TScriptHost TDesignHost::ScriptHost() {
                                throw EConvertError("expected 'inspect PROPERTY VALUE'");
                            FInspector->EditRow(E.Value.substr(0, Space), E.Value.substr(Space + 1));
                        }});
-    S.MapPoint = [this](TPoint P) { return FormToWindow(P); };
+    // A point on the form that is out of the pane's view is scrolled to first, as a user would.
+    S.MapPoint = [this](TPoint P) {
+        FPane->ShowPoint(P);
+        return FormToWindow(P);
+    };
     S.SetRoot = &FDesigner->Form();
     return S;
 }
@@ -163,7 +168,10 @@ std::vector<std::string> TDesignHost::WhereLines(bool Palette) {
 
 TPoint TDesignHost::FormToWindow(TPoint P) const {
     const TPoint InPane = FPane->FormToPane(P);
-    return {InPane.X + FPane->Left(), InPane.Y + FPane->Top()};
+    auto Add = [](int A, int B) {
+        return int(std::clamp<std::int64_t>(std::int64_t(A) + B, INT32_MIN, INT32_MAX));
+    };
+    return {Add(InPane.X, FPane->Left()), Add(InPane.Y, FPane->Top())};
 }
 
 std::string TDesignHost::Title() const {

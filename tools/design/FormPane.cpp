@@ -7,6 +7,7 @@
 #include <mirage/core/Forms.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -259,12 +260,43 @@ TBar VerticalBar(const TLayout& L, int Pos) {
 
 } // namespace
 
+namespace {
+
+// A + B - C in 64 bits, held to the range of an int: a control may lie anywhere in it.
+int Shifted(int A, int B, int C) {
+    return int(std::clamp<std::int64_t>(std::int64_t(A) + B - C, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 TPoint TFormPane::FormToPane(TPoint P) const {
-    return {P.X + Margin - FImpl->Scroll.X, P.Y + Margin - FImpl->Scroll.Y};
+    return {Shifted(P.X, Margin, FImpl->Scroll.X), Shifted(P.Y, Margin, FImpl->Scroll.Y)};
 }
 
 TPoint TFormPane::PaneToForm(TPoint P) const {
-    return {P.X - Margin + FImpl->Scroll.X, P.Y - Margin + FImpl->Scroll.Y};
+    return {Shifted(P.X, FImpl->Scroll.X, Margin), Shifted(P.Y, FImpl->Scroll.Y, Margin)};
+}
+
+void TFormPane::ShowPoint(TPoint P) {
+    const TCustomForm* Form = FImpl->Form;
+    if (!Form || !FImpl->FormAlive || P.X < 0 || P.Y < 0 || P.X >= Form->Width() ||
+        P.Y >= Form->Height())
+        return;
+    const TLayout L = LayOut(ClientRect(), Form);
+    if (L.View.IsEmpty())
+        return;
+    const TPoint At = FormToPane(P);
+    TPoint To = FImpl->Scroll;
+    // The least scroll that brings it in: to the near edge of the view.
+    if (At.X < L.View.Left)
+        To.X += At.X - L.View.Left;
+    else if (At.X >= L.View.Right)
+        To.X += At.X - L.View.Right + 1;
+    if (At.Y < L.View.Top)
+        To.Y += At.Y - L.View.Top;
+    else if (At.Y >= L.View.Bottom)
+        To.Y += At.Y - L.View.Bottom + 1;
+    ScrollTo(To.X, To.Y);
 }
 
 TPoint TFormPane::ScrollPos() const {
