@@ -3,8 +3,6 @@
 #include <mirage/core/Forms.h>
 #include <mirage/core/Mouse.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 namespace Rtl {
@@ -90,7 +88,7 @@ void TInputRouter::SendMouse(TControl& Target, std::uint32_t Msg, TShiftState Mo
     // Relative to the control, in 64 bits and held to the range of an int: a control may lie
     // anywhere in the coordinate range.
     auto Relative = [](int Pos, int Origin) {
-        return int(std::clamp<std::int64_t>(std::int64_t(Pos) - Origin, INT32_MIN, INT32_MAX));
+        return SaturateCoord(static_cast<long long>(Pos) - Origin);
     };
     Target.Perform(Msg, Keys, MakeMouseLParam(Relative(FPos.X, O.X), Relative(FPos.Y, O.Y)));
 }

@@ -11,7 +11,6 @@
 #include <mirage/stdctrls/Panel.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 
 namespace MirageDesign {
@@ -168,10 +167,7 @@ std::vector<std::string> TDesignHost::WhereLines(bool Palette) {
 
 TPoint TDesignHost::FormToWindow(TPoint P) const {
     const TPoint InPane = FPane->FormToPane(P);
-    auto Add = [](int A, int B) {
-        return int(std::clamp<std::int64_t>(std::int64_t(A) + B, INT32_MIN, INT32_MAX));
-    };
-    return {Add(InPane.X, FPane->Left()), Add(InPane.Y, FPane->Top())};
+    return {AddCoord(InPane.X, FPane->Left()), AddCoord(InPane.Y, FPane->Top())};
 }
 
 std::string TDesignHost::Title() const {
