@@ -541,10 +541,13 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
         for (const auto& [C, R] : I.Start)
             if (C == I.Target)
                 Lead = R;
-        const int MX = Diff(SnapToGrid(Sum(Lead.Left, I.Now.X, -I.DownForm.X)), Lead.Left);
-        const int MY = Diff(SnapToGrid(Sum(Lead.Top, I.Now.Y, -I.DownForm.Y)), Lead.Top);
+        const long long MX =
+            SnapToGrid(Sum(Lead.Left, I.Now.X, -I.DownForm.X)) - static_cast<long long>(Lead.Left);
+        const long long MY =
+            SnapToGrid(Sum(Lead.Top, I.Now.Y, -I.DownForm.Y)) - static_cast<long long>(Lead.Top);
         for (const auto& [C, R] : I.Start)
-            I.Designer->SetControlBounds(*C, R.Offset(MX, MY));
+            I.Designer->SetControlBounds(
+                *C, Rect(Sum(R.Left, MX), Sum(R.Top, MY), Sum(R.Right, MX), Sum(R.Bottom, MY)));
         break;
     }
     case TImpl::TMode::Sizing: {
