@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,36 @@ protected:
 
 std::vector<TControl*> Sel(TDesigner& D) {
     return D.Selection();
+}
+
+// The nearest grid point, halves upwards, the same on both sides of zero; at the ends of the
+// range the last grid point there, without overflowing.
+TEST(SnapToGrid, RoundsToTheNearestGridPointUpToTheEndsOfTheRange) {
+    static_assert(GridStep == 8);
+    const struct {
+        int V, Want;
+    } Cases[] = {
+        {0, 0},
+        {3, 0},
+        {4, 8},
+        {7, 8},
+        {8, 8},
+        {11, 8},
+        {12, 16},
+        {-1, 0},
+        {-4, 0},
+        {-5, -8},
+        {-12, -8},
+        {-13, -16},
+        {INT_MAX, INT_MAX - 7},
+        {INT_MAX - 11, INT_MAX - 7},
+        {INT_MAX - 12, INT_MAX - 15},
+        {INT_MIN, INT_MIN},
+        {INT_MIN + 3, INT_MIN},
+        {INT_MIN + 4, INT_MIN + 8},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(SnapToGrid(C.V), C.Want) << C.V;
 }
 
 TEST_F(FormPaneTest, ShowsTheFormsSurfaceOnButtonFaceWithHandlesAroundTheSelection) {
