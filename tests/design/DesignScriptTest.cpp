@@ -125,6 +125,8 @@ TEST_F(DesignScriptTest, ValuesTheReaderRefusesAreRefusedAtTheirLine) {
          "'FocusControl' of Label1)"},
         {"set Label1.FocusControl Other.Edit1",
          "design.txt:1:1: unknown component 'Other.Edit1' for property 'FocusControl' of Label1"},
+        {"set Label1.FocusControl Form1.Form1",
+         "design.txt:1:1: unknown component 'Form1.Form1' for property 'FocusControl' of Label1"},
         {"set Label1.FocusControl 'Edit 1'",
          "design.txt:1:1: unknown component 'Edit 1' for property 'FocusControl' of Label1"},
         {"resize 0 300", "design.txt:1:8: '0' is too small: a window is at least 1 x 1 pixels"},

@@ -133,6 +133,32 @@ TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
         << "a colour without a name";
 }
 
+// A string row shows the value on one line as the writer writes it (a long one in one piece);
+// the edit box opens with its characters quoted, which read back as they were.
+TEST_F(TInspectorRowsTest, StringsShowOnOneLineAndEditAsTheirCharacters) {
+    const struct {
+        std::string Caption, Value, EditText;
+    } Cases[] = {
+        {std::string(200, 'x'), "'" + std::string(200, 'x') + "'",
+         "'" + std::string(200, 'x') + "'"},
+        {"It's", "'It'#39's'", "'It''s'"},
+        {"caf\xC3\xA9", "'caf'#233", "'caf\xC3\xA9'"},
+        {"", "''", "''"},
+    };
+    for (const auto& C : Cases) {
+        Label->SetCaption(C.Caption);
+        const auto Rows = InspectorRows({Label}, {}, false);
+        const TInspectorRow* R = Row(Rows, "Caption");
+        ASSERT_TRUE(R);
+        EXPECT_EQ(R->Value, C.Value);
+        EXPECT_EQ(R->EditText, C.EditText);
+        Label->SetCaption("other");
+        Designer->Select(Label);
+        Designer->SetProperty("Caption", C.EditText);
+        EXPECT_EQ(Label->Caption(), C.Caption) << "read back from " << C.EditText;
+    }
+}
+
 TEST_F(TInspectorRowsTest, AnExpandedSubObjectListsItsRowsUnderIt) {
     Button->Font().SetHeight(-15);
     const auto Rows = InspectorRows({Button}, {"Font", "Constraints"}, false);
