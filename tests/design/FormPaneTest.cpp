@@ -279,7 +279,9 @@ TEST_F(FormPaneTest, ShowPointScrollsTheLeastThatBringsAPointIntoView) {
     Pane->ShowPoint({150, 50});
     EXPECT_EQ(Pane->FormToPane({150, 50}), (TPoint{0, 0})) << "to the near edge";
     const TPoint Kept = Pane->ScrollPos();
-    for (const TPoint P : {TPoint{5000, 50}, TPoint{150, -1}, TPoint{-1, 50}, TPoint{150, 50}}) {
+    const TPoint Off[] = {
+        {D->Form().Width(), 50}, {150, D->Form().Height()}, {150, -1}, {-1, 50}, {150, 50}};
+    for (const TPoint P : Off) {
         Pane->ShowPoint(P);
         EXPECT_EQ(Pane->ScrollPos(), Kept) << P.X << "," << P.Y;
     }

@@ -11,6 +11,7 @@
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Png.h>
 #include <mirage/stdctrls/Edit.h>
+#include <mirage/stdctrls/Image.h>
 #include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,16 @@ TEST_F(TInspectorRowsTest, StringsShowOnOneLineAndEditAsTheirCharacters) {
         Designer->SetProperty("Caption", C.EditText);
         EXPECT_EQ(Label->Caption(), C.Caption) << "read back from " << C.EditText;
     }
+}
+
+// Picture data shows as its size, not as kilobytes of hex.
+TEST(InspectorRows, BinaryDataShowsHowMuchThereIs) {
+    TImage Image(nullptr);
+    Image.Picture().SetBitmap(TBitmap(3, 2));
+    const std::size_t Bytes = Image.Picture().Data().size();
+    ASSERT_GT(Bytes, 0u);
+    EXPECT_EQ(ValueAt(InspectorRows({&Image}, {"Picture"}, false), "Picture.Data"),
+              "(" + std::to_string(Bytes) + " bytes)");
 }
 
 TEST_F(TInspectorRowsTest, AnExpandedSubObjectListsItsRowsUnderIt) {
