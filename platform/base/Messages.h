@@ -40,16 +40,29 @@ enum : std::int32_t {
     MK_MBUTTON = 0x0010,
 };
 
-// Packs a position into a mouse message's LParam and back.
+// Packs a position into a mouse message's LParam and back. The low 32 bits are the words of the
+// library's record (X in the low word, Y in the high one, each cut to 16 bits, which TWMMouse
+// reads); where LParam is wider, the upper 32 bits carry the high words of X and Y, so that
+// MouseX and MouseY give every int back (a control far out on a large form, the pointer held
+// by a control while it goes far beyond it).
 constexpr std::intptr_t MakeMouseLParam(int X, int Y) {
-    return std::intptr_t(std::uint32_t(std::uint16_t(std::int16_t(X))) |
-                         (std::uint32_t(std::uint16_t(std::int16_t(Y))) << 16));
+    const std::uint32_t UX = std::uint32_t(X), UY = std::uint32_t(Y);
+    std::uint64_t L = (UX & 0xFFFFu) | ((UY & 0xFFFFu) << 16);
+    if constexpr (sizeof(std::intptr_t) >= 8)
+        L |= std::uint64_t(UX >> 16) << 32 | std::uint64_t(UY >> 16) << 48;
+    return std::intptr_t(L);
 }
 constexpr int MouseX(std::intptr_t LParam) {
-    return std::int16_t(std::uint32_t(LParam) & 0xFFFF);
+    const std::uint64_t L = std::uint64_t(LParam);
+    if constexpr (sizeof(std::intptr_t) >= 8)
+        return int(std::uint32_t((L & 0xFFFFu) | ((L >> 32) & 0xFFFFu) << 16));
+    return std::int16_t(L & 0xFFFFu);
 }
 constexpr int MouseY(std::intptr_t LParam) {
-    return std::int16_t(std::uint32_t(LParam) >> 16);
+    const std::uint64_t L = std::uint64_t(LParam);
+    if constexpr (sizeof(std::intptr_t) >= 8)
+        return int(std::uint32_t(((L >> 16) & 0xFFFFu) | ((L >> 48) & 0xFFFFu) << 16));
+    return std::int16_t((L >> 16) & 0xFFFFu);
 }
 
 enum : std::uint32_t {

@@ -85,7 +85,12 @@ TControl* TInputRouter::MouseTarget() const {
 void TInputRouter::SendMouse(TControl& Target, std::uint32_t Msg, TShiftState Modifiers) {
     TPoint O = Target.FormOrigin();
     std::int32_t Keys = ShiftStateToKeys(TShiftState(Modifiers | FHeld));
-    Target.Perform(Msg, Keys, MakeMouseLParam(FPos.X - O.X, FPos.Y - O.Y));
+    // Relative to the control, in 64 bits and held to the range of an int: a control may lie
+    // anywhere in the coordinate range.
+    auto Relative = [](int Pos, int Origin) {
+        return SaturateCoord(static_cast<long long>(Pos) - Origin);
+    };
+    Target.Perform(Msg, Keys, MakeMouseLParam(Relative(FPos.X, O.X), Relative(FPos.Y, O.Y)));
 }
 
 void TInputRouter::PointerMoved(int X, int Y, TShiftState Modifiers) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <ostream>
 
 namespace Rtl {
@@ -122,10 +123,14 @@ public:
         return int(*V);
     }
 
+    // A window's client size: at least a pixel each way (a surface of none cannot be painted
+    // or written).
     int Size(std::string_view S) const {
         auto V = ParseInteger(S);
         if (!V || *V < 0 || *V > INT32_MAX)
             Fail(S, QuoteToken(S) + " is not a size");
+        if (*V == 0)
+            Fail(S, QuoteToken(S) + " is too small: a window is at least 1 x 1 pixels");
         return int(*V);
     }
 
@@ -321,6 +326,22 @@ std::string Unquote(std::string_view V) {
     return Out;
 }
 
+// What a value is checked against: the component whose property it is and the property's path
+// below it, for messages in the reader's words ("property 'Font.Color' of Label1").
+struct TTarget {
+    TComponent& Component;
+    std::string_view Path;
+
+    std::string Context() const {
+        return "property '" + std::string(Path) + "' of " +
+               (Component.Name().empty() ? Component.ClassName() : Component.Name());
+    }
+    [[noreturn]] void OutOfRange(std::int64_t V, std::int64_t Low, std::int64_t High) const {
+        throw EConvertError("integer " + std::to_string(V) + " out of range for " + Context() +
+                            " (from " + std::to_string(Low) + " to " + std::to_string(High) + ")");
+    }
+};
+
 std::int64_t SetValue(const TPropInfo& P, std::string_view V) {
     V = Trim(V);
     if (V.size() < 2 || V.front() != '[' || V.back() != ']')
@@ -332,14 +353,15 @@ std::int64_t SetValue(const TPropInfo& P, std::string_view V) {
         std::string_view Item = Trim(V.substr(0, Comma));
         V = Comma == std::string_view::npos ? std::string_view() : V.substr(Comma + 1);
         auto Ord = P.Enum ? P.Enum->ValueOf(Item) : std::nullopt;
-        if (!Ord)
+        // A set holds at most 64 elements, as the reader takes them.
+        if (!Ord || *Ord < 0 || *Ord >= 64)
             throw EConvertError(QuoteToken(Item) + " is not an element of " + P.Name);
         Bits |= std::int64_t(1) << *Ord;
     }
     return Bits;
 }
 
-std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
+std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V, const TTarget& T) {
     switch (P.Kind) {
     case TPropKind::Boolean:
         if (SameText(V, "True"))
@@ -361,8 +383,12 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
                 return *I;
         if (auto C = IdentToColor(V))
             return std::int64_t(*C);
-        if (auto I = ParseInteger(V))
-            return *I;
+        if (auto I = ParseInteger(V)) {
+            // The reader's range: a signed or an unsigned 32-bit number, kept as its 32 bits.
+            if (*I < INT32_MIN || *I > std::int64_t(UINT32_MAX))
+                T.OutOfRange(*I, INT32_MIN, UINT32_MAX);
+            return TColor(std::uint32_t(*I));
+        }
         throw EConvertError(QuoteToken(V) + " is not a colour");
     default:
         if (P.IdentToInt)
@@ -370,35 +396,74 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V) {
                 return *I;
         if (auto I = ParseInteger(V)) {
             if (P.Kind == TPropKind::Integer && (*I < INT32_MIN || *I > INT32_MAX))
-                throw EConvertError(QuoteToken(V) + " does not fit " + P.Name);
+                T.OutOfRange(*I, INT32_MIN, INT32_MAX);
             return *I;
         }
         throw EConvertError(QuoteToken(V) + " is not an integer");
     }
 }
 
-void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V) {
+// The component a reference names, as the reader finds it: a component of the form (the top
+// of the owners), "Form.Name" with the form's own name, or the form itself; nullptr for nil.
+TComponent* ReferencedComponent(const TPropInfo& P, std::string_view V, const TTarget& T) {
+    std::string Name = ParseStringValue(V);
+    if (Name.empty() || SameText(Name, "nil"))
+        return nullptr;
+    TComponent* Root = &T.Component;
+    while (Root->Owner())
+        Root = Root->Owner();
+    std::string_view Rest = Name;
+    const std::size_t Dot = Rest.find('.');
+    if (Dot != std::string_view::npos)
+        Rest = SameText(Rest.substr(0, Dot), Root->Name()) ? Rest.substr(Dot + 1) : "";
+    TComponent* Found = nullptr;
+    if (Dot == std::string_view::npos && SameText(Rest, Root->Name()))
+        Found = Root;
+    else if (!Rest.empty())
+        Found = Root->FindComponent(Rest);
+    if (!Found)
+        throw EConvertError("unknown component " + QuoteToken(Name) + " for " + T.Context());
+    if (P.ObjectClass && !Found->ClassInfo().InheritsFrom(*P.ObjectClass))
+        throw EConvertError("component " + QuoteToken(Name) + " is a " + Found->ClassName() +
+                            ", not a " + P.ObjectClass->Name + " (" + T.Context() + ")");
+    return Found;
+}
+
+void WriteProperty(TObject& Obj, const TPropInfo& P, std::string_view V, const TTarget& T) {
     if (IsOrdinalKind(P.Kind) && P.SetOrd) {
-        P.SetOrd(Obj, OrdinalValue(P, V));
+        P.SetOrd(Obj, OrdinalValue(P, V, T));
         return;
     }
     switch (P.Kind) {
-    case TPropKind::String:
+    case TPropKind::String: {
         if (!P.SetStr)
             break;
-        P.SetStr(Obj, ParseStringValue(V));
+        std::string S = ParseStringValue(V);
+        const std::size_t Limit = TFormLimits{}.MaxStringBytes;
+        if (S.size() > Limit)
+            throw EConvertError("a string of " + std::to_string(S.size()) + " bytes for " +
+                                T.Context() + " is longer than the reader's limit of " +
+                                std::to_string(Limit) + " bytes");
+        P.SetStr(Obj, std::move(S));
         return;
+    }
     case TPropKind::Float: {
         if (!P.SetFloat)
             break;
         double D = 0;
         std::string S(V);
         auto [End, Err] = std::from_chars(S.data(), S.data() + S.size(), D);
-        if (Err != std::errc() || End != S.data() + S.size())
+        // A form file holds finite numbers only.
+        if (Err != std::errc() || End != S.data() + S.size() || !std::isfinite(D))
             throw EConvertError(QuoteToken(S) + " is not a number");
         P.SetFloat(Obj, D);
         return;
     }
+    case TPropKind::Component:
+        if (!P.SetComponent)
+            break;
+        P.SetComponent(Obj, ReferencedComponent(P, V, T));
+        return;
     default:
         break;
     }
@@ -498,7 +563,7 @@ void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view 
         if (!P)
             throw EConvertError(Obj->ClassName() + " has no property " + QuoteToken(PropName));
         if (Dot == std::string_view::npos) {
-            WriteProperty(*Obj, *P, Trim(Value));
+            WriteProperty(*Obj, *P, Trim(Value), TTarget{*C, Path.substr(Name.size() + 1)});
             return;
         }
         TPersistent* Sub =
@@ -569,10 +634,9 @@ void RunEventScript(THeadlessBackend& Backend, const TEventScript& Script,
                         }
                 break;
             }
-        } catch (const EParserError&) {
-            throw;
         } catch (const Exception& X) {
-            // Ours say what went wrong; anything else (out of memory) goes on as it is.
+            // Ours say what went wrong (a reader's error, of a paste say, keeps its own place
+            // after the line's); anything else (out of memory) goes on as it is.
             throw EParserError(Place(Script.Name, E.Line, E.Column) + X.what());
         }
     }

@@ -16,8 +16,9 @@
 //   type TEXT                     the rest of the line typed as text (UTF-8), no keys
 //   set Name.Property Value       a published property, through its setter; Name.Font.Height
 //                                 reaches into a sub-object
-//   resize W H                    the window is resized to a client area of W x H (a form that
-//                                 is not sizeable keeps its size, as its window would)
+//   resize W H                    the window is resized to a client area of W x H, at least 1 x 1
+//                                 (a form that is not sizeable keeps its size, as its window
+//                                 would)
 //   paint                         the paint cycle runs
 //   png FILE                      the paint cycle runs, then the form's surface is written
 //   wait MS                       the virtual clock moves on by MS; every timer that falls due
@@ -31,8 +32,8 @@
 // Errors raise EParserError naming the script, the line and the column: "script.txt:3:7: unknown
 // event 'jump'"; a word repeated in a message is quoted, shortened and escaped (QuoteToken). The
 // whole script is parsed before anything runs; a line that fails while running (an unknown
-// component, a value the property does not take) stops the script there, placed at its first
-// word.
+// component, a value the property does not take, a paste the reader refuses) stops the script
+// there, placed at its first word (a reader's message keeps its own place after it).
 
 #include <mirage/base/Events.h>
 #include <mirage/base/FileIO.h>
@@ -126,7 +127,12 @@ void RunEventScriptFile(TCustomForm& Form, const std::string& Path, std::ostream
 // that Root owns (or of Root itself), parsing Value by the property's kind: integers (decimal,
 // $hex, 0xhex, or the property's identifiers), True/False, enumeration names, sets as [a, b],
 // colours by identifier or number, strings as a form file writes them ('quoted' with '' for a
-// quote, #nnn character codes, pieces joined by +) or else bare, floats.
+// quote, #nnn character codes, pieces joined by +) or else bare, floats, component references
+// by the name of a component of the form (the top of the owners), "" or nil for none. What
+// the form reader would refuse is refused here in its words: an integer out of the range of
+// the property's kind (a colour takes -2147483648 to 4294967295), a string of more than
+// TFormLimits::MaxStringBytes, a float that is not finite, a reference to a component that
+// does not exist or is not of the property's class.
 // Raises EConvertError saying what did not fit.
 void SetPropertyValue(TComponent& Root, std::string_view Path, std::string_view Value);
 // A string value as SetPropertyValue reads one: as a form file writes it, or else bare.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,36 @@ protected:
 
 std::vector<TControl*> Sel(TDesigner& D) {
     return D.Selection();
+}
+
+// The nearest grid point, halves upwards, the same on both sides of zero; at the ends of the
+// range the last grid point there, without overflowing.
+TEST(SnapToGrid, RoundsToTheNearestGridPointUpToTheEndsOfTheRange) {
+    static_assert(GridStep == 8);
+    const struct {
+        int V, Want;
+    } Cases[] = {
+        {0, 0},
+        {3, 0},
+        {4, 8},
+        {7, 8},
+        {8, 8},
+        {11, 8},
+        {12, 16},
+        {-1, 0},
+        {-4, 0},
+        {-5, -8},
+        {-12, -8},
+        {-13, -16},
+        {INT_MAX, INT_MAX - 7},
+        {INT_MAX - 11, INT_MAX - 7},
+        {INT_MAX - 12, INT_MAX - 15},
+        {INT_MIN, INT_MIN},
+        {INT_MIN + 3, INT_MIN},
+        {INT_MIN + 4, INT_MIN + 8},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(SnapToGrid(C.V), C.Want) << C.V;
 }
 
 TEST_F(FormPaneTest, ShowsTheFormsSurfaceOnButtonFaceWithHandlesAroundTheSelection) {
@@ -183,6 +214,9 @@ TEST_F(FormPaneTest, HandlesResizeSnapped) {
         {{24, 12}, {-40, 0}, Rect(0, 16, 16, 41)},    // right past the left: 41 - 40 -> 0, over
         {{0, 24}, {40, -40}, Rect(41, 0, 56, 16)},    // bottom left past both: over both ways
         {{24, 24}, {-25, -25}, Rect(16, 16, 17, 17)}, // onto the corner: a pixel is left
+        {{24, 0}, {7, -9}, Rect(16, 8, 48, 41)},      // top right: 41 + 7 -> 48, 16 - 9 -> 8
+        {{12, 24}, {5, 12}, Rect(16, 16, 41, 56)},    // bottom middle: the bottom only
+        {{0, 12}, {9, 20}, Rect(24, 16, 41, 41)},     // left middle: the left only
     };
     for (const auto& C : Cases) {
         TearDown();
@@ -193,6 +227,63 @@ TEST_F(FormPaneTest, HandlesResizeSnapped) {
         EXPECT_EQ(B.BoundsRect(), C.Expected) << C.Handle.X << "," << C.Handle.Y;
         D->Undo();
         EXPECT_EQ(Find("MirageButton1")->BoundsRect(), Bounds(16, 16, 25, 25));
+    }
+}
+
+// Three pixels either way make a drag, two do not.
+TEST_F(FormPaneTest, ThreePixelsEitherWayMakeADrag) {
+    Pane->SetPlacing(&TPanel::StaticClassInfo());
+    Drag({44, 44}, {41, 41});
+    ASSERT_NE(Find("Panel1"), nullptr);
+    EXPECT_EQ(Find("Panel1")->BoundsRect(), Rect(40, 40, 48, 48)) << "up and left: a rectangle";
+    Pane->SetPlacing(&TPanel::StaticClassInfo());
+    Drag({100, 44}, {98, 42});
+    ASSERT_NE(Find("Panel2"), nullptr);
+    EXPECT_EQ((TPoint{Find("Panel2")->Left(), Find("Panel2")->Top()}), (TPoint{104, 48}))
+        << "a click";
+    EXPECT_GT(Find("Panel2")->Width(), 8) << "of the default size";
+}
+
+// A click finds the innermost control under it through the panels it lies on, disabled or
+// not.
+TEST_F(FormPaneTest, AClickSelectsTheInnermostControlEnabledOrNot) {
+    TControl& Panel = D->Place(TPanel::StaticClassInfo(), D->Form(), Rect(16, 64, 200, 160));
+    TControl& Inner =
+        D->Place(TMirageButton::StaticClassInfo(), static_cast<TWinControl&>(Panel), {8, 8, 8, 8});
+    TControl& Off =
+        D->Place(TMirageButton::StaticClassInfo(), static_cast<TWinControl&>(Panel), {48, 8, 8, 8});
+    Off.SetEnabled(false);
+    D->Select(nullptr);
+    Click(26, 74); // 16 + 8 + 2, 64 + 8 + 2
+    EXPECT_EQ(Sel(*D), std::vector<TControl*>{&Inner});
+    Click(66, 74);
+    EXPECT_EQ(Sel(*D), std::vector<TControl*>{&Off});
+    Click(20, 140);
+    EXPECT_EQ(Sel(*D), std::vector<TControl*>{&Panel});
+}
+
+// A point on the form is scrolled into view by the least amount; one in view or off the form
+// scrolls nothing.
+TEST_F(FormPaneTest, ShowPointScrollsTheLeastThatBringsAPointIntoView) {
+    D->Select(nullptr);
+    D->SetProperty("ClientWidth", "900");
+    D->SetProperty("ClientHeight", "700");
+    Backend->Paint();
+    // The pane is 500 x 360; both bars (12 pixels) leave a view of 488 x 348.
+    Pane->ShowPoint({479, 339});
+    EXPECT_EQ(Pane->ScrollPos(), (TPoint{0, 0})) << "the last pixels in view";
+    Pane->ShowPoint({480, 340});
+    EXPECT_EQ(Pane->ScrollPos(), (TPoint{1, 1}));
+    EXPECT_EQ(Pane->FormToPane({480, 340}), (TPoint{487, 347}));
+    Pane->ScrollTo(200, 100);
+    Pane->ShowPoint({150, 50});
+    EXPECT_EQ(Pane->FormToPane({150, 50}), (TPoint{0, 0})) << "to the near edge";
+    const TPoint Kept = Pane->ScrollPos();
+    const TPoint Off[] = {
+        {D->Form().Width(), 50}, {150, D->Form().Height()}, {150, -1}, {-1, 50}, {150, 50}};
+    for (const TPoint P : Off) {
+        Pane->ShowPoint(P);
+        EXPECT_EQ(Pane->ScrollPos(), Kept) << P.X << "," << P.Y;
     }
 }
 

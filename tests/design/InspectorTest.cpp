@@ -11,6 +11,7 @@
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Png.h>
 #include <mirage/stdctrls/Edit.h>
+#include <mirage/stdctrls/Image.h>
 #include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,42 @@ TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
     Button->SetColorBtn(0x00408040);
     EXPECT_EQ(ValueAt(InspectorRows({Button}, {}, false), "ColorBtn"), "$00408040")
         << "a colour without a name";
+}
+
+// A string row shows the value on one line as the writer writes it (a long one in one piece);
+// the edit box opens with its characters quoted, which read back as they were.
+TEST_F(TInspectorRowsTest, StringsShowOnOneLineAndEditAsTheirCharacters) {
+    const struct {
+        std::string Caption, Value, EditText;
+    } Cases[] = {
+        {std::string(200, 'x'), "'" + std::string(200, 'x') + "'",
+         "'" + std::string(200, 'x') + "'"},
+        {"It's", "'It'#39's'", "'It''s'"},
+        {"caf\xC3\xA9", "'caf'#233", "'caf\xC3\xA9'"},
+        {"", "''", "''"},
+    };
+    for (const auto& C : Cases) {
+        Label->SetCaption(C.Caption);
+        const auto Rows = InspectorRows({Label}, {}, false);
+        const TInspectorRow* R = Row(Rows, "Caption");
+        ASSERT_TRUE(R);
+        EXPECT_EQ(R->Value, C.Value);
+        EXPECT_EQ(R->EditText, C.EditText);
+        Label->SetCaption("other");
+        Designer->Select(Label);
+        Designer->SetProperty("Caption", C.EditText);
+        EXPECT_EQ(Label->Caption(), C.Caption) << "read back from " << C.EditText;
+    }
+}
+
+// Picture data shows as its size, not as kilobytes of hex.
+TEST(InspectorRows, BinaryDataShowsHowMuchThereIs) {
+    TImage Image(nullptr);
+    Image.Picture().SetBitmap(TBitmap(3, 2));
+    const std::size_t Bytes = Image.Picture().Data().size();
+    ASSERT_GT(Bytes, 0u);
+    EXPECT_EQ(ValueAt(InspectorRows({&Image}, {"Picture"}, false), "Picture.Data"),
+              "(" + std::to_string(Bytes) + " bytes)");
 }
 
 TEST_F(TInspectorRowsTest, AnExpandedSubObjectListsItsRowsUnderIt) {

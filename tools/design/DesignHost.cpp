@@ -128,7 +128,11 @@ TScriptHost TDesignHost::ScriptHost() {
                                throw EConvertError("expected 'inspect PROPERTY VALUE'");
                            FInspector->EditRow(E.Value.substr(0, Space), E.Value.substr(Space + 1));
                        }});
-    S.MapPoint = [this](TPoint P) { return FormToWindow(P); };
+    // A point on the form that is out of the pane's view is scrolled to first, as a user would.
+    S.MapPoint = [this](TPoint P) {
+        FPane->ShowPoint(P);
+        return FormToWindow(P);
+    };
     S.SetRoot = &FDesigner->Form();
     return S;
 }
@@ -163,7 +167,7 @@ std::vector<std::string> TDesignHost::WhereLines(bool Palette) {
 
 TPoint TDesignHost::FormToWindow(TPoint P) const {
     const TPoint InPane = FPane->FormToPane(P);
-    return {InPane.X + FPane->Left(), InPane.Y + FPane->Top()};
+    return {AddCoord(InPane.X, FPane->Left()), AddCoord(InPane.Y, FPane->Top())};
 }
 
 std::string TDesignHost::Title() const {

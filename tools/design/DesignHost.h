@@ -34,7 +34,8 @@ public:
     TObjectInspector& Inspector() { return *FInspector; }
 
     // How event scripts play on the host: pointer positions in the designed form's client
-    // coordinates, set on the designed form, and two lines of the host's own:
+    // coordinates, whole (a point on the form out of the pane's view is scrolled to first, as a
+    // user would), set on the designed form, and two lines of the host's own:
     //   palette CLASS            the palette button of that class is clicked
     //   inspect PROPERTY VALUE   the inspector's row of PROPERTY (Font.Height reaches into a
     //                            sub-object) gets VALUE typed and Enter

@@ -7,7 +7,7 @@
 #include <mirage/core/Forms.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +24,18 @@ constexpr int HandleSize = 5;
 constexpr int BarSize = 12;
 // The pointer moves this far before a press becomes a drag.
 constexpr int DragThreshold = 3;
+bool Beyond(int D) {
+    return D >= DragThreshold || D <= -DragThreshold;
+}
+
+// Coordinates are computed in 64 bits and held to the range of an int (as TRect's own
+// arithmetic): a control may lie anywhere in it, and the pointer goes anywhere.
+int Sum(long long A, long long B, long long C = 0) {
+    return SaturateCoord(A + B + C);
+}
+int Diff(int A, int B) {
+    return SaturateCoord(static_cast<long long>(A) - B);
+}
 
 // The eight handles in order: the corners and the middles of the sides, clockwise from the
 // top left.
@@ -44,13 +56,13 @@ bool MovesBottom(int H) {
 
 // The handle squares of a rectangle.
 std::vector<TRect> HandleRects(const TRect& R) {
-    const int XS[3] = {R.Left, R.Left + R.Width() / 2, R.Right - 1};
-    const int YS[3] = {R.Top, R.Top + R.Height() / 2, R.Bottom - 1};
+    const int XS[3] = {R.Left, Sum(R.Left, R.Width() / 2), Sum(R.Right, -1)};
+    const int YS[3] = {R.Top, Sum(R.Top, R.Height() / 2), Sum(R.Bottom, -1)};
     static constexpr int Col[8] = {0, 1, 2, 2, 2, 1, 0, 0};
     static constexpr int Row[8] = {0, 0, 0, 1, 2, 2, 2, 1};
     std::vector<TRect> Out;
     for (int H = 0; H < 8; ++H) {
-        const int X = XS[Col[H]] - HandleSize / 2, Y = YS[Row[H]] - HandleSize / 2;
+        const int X = Sum(XS[Col[H]], -HandleSize / 2), Y = Sum(YS[Row[H]], -HandleSize / 2);
         Out.push_back(Bounds(X, Y, HandleSize, HandleSize));
     }
     return Out;
@@ -241,7 +253,7 @@ TBar HorizontalBar(const TLayout& L, int Pos) {
     const int Len = B.Track.Width();
     const int Thumb = std::max(BarSize, Len * L.View.Width() / std::max(L.Content.cx, 1));
     const int Max = std::max(L.Content.cx - L.View.Width(), 1);
-    const int At = (Len - Thumb) * Pos / Max;
+    const int At = int(static_cast<long long>(Len - Thumb) * Pos / Max);
     B.Thumb = Rect(At, B.Track.Top, At + Thumb, B.Track.Bottom);
     return B;
 }
@@ -252,7 +264,7 @@ TBar VerticalBar(const TLayout& L, int Pos) {
     const int Len = B.Track.Height();
     const int Thumb = std::max(BarSize, Len * L.View.Height() / std::max(L.Content.cy, 1));
     const int Max = std::max(L.Content.cy - L.View.Height(), 1);
-    const int At = (Len - Thumb) * Pos / Max;
+    const int At = int(static_cast<long long>(Len - Thumb) * Pos / Max);
     B.Thumb = Rect(B.Track.Left, At, B.Track.Right, At + Thumb);
     return B;
 }
@@ -260,11 +272,33 @@ TBar VerticalBar(const TLayout& L, int Pos) {
 } // namespace
 
 TPoint TFormPane::FormToPane(TPoint P) const {
-    return {P.X + Margin - FImpl->Scroll.X, P.Y + Margin - FImpl->Scroll.Y};
+    return {Sum(P.X, Margin, -FImpl->Scroll.X), Sum(P.Y, Margin, -FImpl->Scroll.Y)};
 }
 
 TPoint TFormPane::PaneToForm(TPoint P) const {
-    return {P.X - Margin + FImpl->Scroll.X, P.Y - Margin + FImpl->Scroll.Y};
+    return {Sum(P.X, FImpl->Scroll.X, -Margin), Sum(P.Y, FImpl->Scroll.Y, -Margin)};
+}
+
+void TFormPane::ShowPoint(TPoint P) {
+    const TCustomForm* Form = FImpl->Form;
+    if (!Form || !FImpl->FormAlive || P.X < 0 || P.Y < 0 || P.X >= Form->Width() ||
+        P.Y >= Form->Height())
+        return;
+    const TLayout L = LayOut(ClientRect(), Form);
+    if (L.View.IsEmpty())
+        return;
+    const TPoint At = FormToPane(P);
+    TPoint To = FImpl->Scroll;
+    // The least scroll that brings it in: to the near edge of the view.
+    if (At.X < L.View.Left)
+        To.X = Sum(To.X, At.X, -L.View.Left);
+    else if (At.X >= L.View.Right)
+        To.X = Sum(To.X, At.X, 1LL - L.View.Right);
+    if (At.Y < L.View.Top)
+        To.Y = Sum(To.Y, At.Y, -L.View.Top);
+    else if (At.Y >= L.View.Bottom)
+        To.Y = Sum(To.Y, At.Y, 1LL - L.View.Bottom);
+    ScrollTo(To.X, To.Y);
 }
 
 TPoint TFormPane::ScrollPos() const {
@@ -304,8 +338,7 @@ void TFormPane::Sync() {
     const std::vector<TControl*>& Sel = I.Designer->Selection();
     for (TControl* C : Sel) {
         const TRect R = FormRect(*C);
-        const TPoint TL = FormToPane({R.Left, R.Top});
-        for (const TRect& H : HandleRects(R.Offset(TL.X - R.Left, TL.Y - R.Top)))
+        for (const TRect& H : HandleRects(R.Offset(Margin - I.Scroll.X, Margin - I.Scroll.Y)))
             Now.push_back(H);
     }
     if (Now == I.Handles && int(Sel.size()) == I.HandleCount)
@@ -398,7 +431,7 @@ TControl* ControlUnder(TCustomForm& Form, TPoint P) {
         auto* Inner = dynamic_cast<TWinControl*>(C);
         if (!Inner)
             return Hit;
-        P = {P.X - C->Left(), P.Y - C->Top()};
+        P = {Diff(P.X, C->Left()), Diff(P.Y, C->Top())};
         W = Inner;
     }
 }
@@ -443,8 +476,8 @@ void TFormPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     // A handle of a selected control.
     for (TControl* C : I.Designer->Selection()) {
         const TRect R = FormRect(*C);
-        const TPoint TL = FormToPane({R.Left, R.Top});
-        const std::vector<TRect> Hs = HandleRects(R.Offset(TL.X - R.Left, TL.Y - R.Top));
+        const std::vector<TRect> Hs =
+            HandleRects(R.Offset(Margin - I.Scroll.X, Margin - I.Scroll.Y));
         for (int H = 0; H < 8; ++H)
             if (Hs[std::size_t(H)].Contains({X, Y})) {
                 I.Mode = TImpl::TMode::Sizing;
@@ -478,18 +511,20 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
     if (!I.Designer || I.Mode == TImpl::TMode::None)
         return;
     I.Now = PaneToForm({X, Y});
-    const int DX = X - I.DownPane.X, DY = Y - I.DownPane.Y;
-    const bool Far = std::abs(DX) >= DragThreshold || std::abs(DY) >= DragThreshold;
+    const int DX = Diff(X, I.DownPane.X), DY = Diff(Y, I.DownPane.Y);
+    const bool Far = Beyond(DX) || Beyond(DY);
     switch (I.Mode) {
     case TImpl::TMode::ScrollX:
     case TImpl::TMode::ScrollY: {
         const TLayout L = LayOut(ClientRect(), I.Form);
         if (I.Mode == TImpl::TMode::ScrollX) {
             const int Track = std::max(L.View.Width(), 1);
-            ScrollTo(I.ScrollAtDown.X + DX * L.Content.cx / Track, I.Scroll.Y);
+            ScrollTo(Sum(I.ScrollAtDown.X, static_cast<long long>(DX) * L.Content.cx / Track),
+                     I.Scroll.Y);
         } else {
             const int Track = std::max(L.View.Height(), 1);
-            ScrollTo(I.Scroll.X, I.ScrollAtDown.Y + DY * L.Content.cy / Track);
+            ScrollTo(I.Scroll.X,
+                     Sum(I.ScrollAtDown.Y, static_cast<long long>(DY) * L.Content.cy / Track));
         }
         break;
     }
@@ -506,10 +541,13 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
         for (const auto& [C, R] : I.Start)
             if (C == I.Target)
                 Lead = R;
-        const int MX = SnapToGrid(Lead.Left + (I.Now.X - I.DownForm.X)) - Lead.Left;
-        const int MY = SnapToGrid(Lead.Top + (I.Now.Y - I.DownForm.Y)) - Lead.Top;
+        const long long MX =
+            SnapToGrid(Sum(Lead.Left, I.Now.X, -I.DownForm.X)) - static_cast<long long>(Lead.Left);
+        const long long MY =
+            SnapToGrid(Sum(Lead.Top, I.Now.Y, -I.DownForm.Y)) - static_cast<long long>(Lead.Top);
         for (const auto& [C, R] : I.Start)
-            I.Designer->SetControlBounds(*C, R.Offset(MX, MY));
+            I.Designer->SetControlBounds(
+                *C, Rect(Sum(R.Left, MX), Sum(R.Top, MY), Sum(R.Right, MX), Sum(R.Bottom, MY)));
         break;
     }
     case TImpl::TMode::Sizing: {
@@ -520,22 +558,22 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
             I.InGesture = true;
         }
         const TRect S = I.Start.front().second;
-        const int MX = I.Now.X - I.DownForm.X, MY = I.Now.Y - I.DownForm.Y;
+        const int MX = Diff(I.Now.X, I.DownForm.X), MY = Diff(I.Now.Y, I.DownForm.Y);
         // The edges the handle moves follow the pointer, snapped; dragged past the opposite
         // edge, the rectangle turns over (at least a pixel wide and high).
         int Left = S.Left, Top = S.Top, Right = S.Right, Bottom = S.Bottom;
         if (MovesLeft(I.Handle))
-            Left = SnapToGrid(S.Left + MX);
+            Left = SnapToGrid(Sum(S.Left, MX));
         if (MovesRight(I.Handle))
-            Right = SnapToGrid(S.Right + MX);
+            Right = SnapToGrid(Sum(S.Right, MX));
         if (MovesTop(I.Handle))
-            Top = SnapToGrid(S.Top + MY);
+            Top = SnapToGrid(Sum(S.Top, MY));
         if (MovesBottom(I.Handle))
-            Bottom = SnapToGrid(S.Bottom + MY);
+            Bottom = SnapToGrid(Sum(S.Bottom, MY));
         TRect R = Rect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right),
                        std::max(Top, Bottom));
-        R.Right = std::max(R.Right, R.Left + 1);
-        R.Bottom = std::max(R.Bottom, R.Top + 1);
+        R.Right = std::max(R.Right, Sum(R.Left, 1));
+        R.Bottom = std::max(R.Bottom, Sum(R.Top, 1));
         I.Designer->SetControlBounds(*I.Target, R);
         break;
     }
@@ -548,7 +586,8 @@ void TFormPane::MouseMove(TShiftState Shift, int X, int Y) {
             for (const TRect& R : {Old, I.Band})
                 if (!R.IsEmpty())
                     Host->InvalidateRect(
-                        IntersectRect(Rect(R.Left, R.Top, R.Right + 1, R.Bottom + 1), ClientRect())
+                        IntersectRect(Rect(R.Left, R.Top, Sum(R.Right, 1), Sum(R.Bottom, 1)),
+                                      ClientRect())
                             .Offset(O.X, O.Y));
         }
         break;
@@ -573,12 +612,11 @@ void TFormPane::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         if (TCustomForm* Host = ParentForm(); Host && Showing()) {
             const TPoint O = FormOrigin();
             Host->InvalidateRect(
-                IntersectRect(Rect(Band.Left, Band.Top, Band.Right + 1, Band.Bottom + 1),
+                IntersectRect(Rect(Band.Left, Band.Top, Sum(Band.Right, 1), Sum(Band.Bottom, 1)),
                               ClientRect())
                     .Offset(O.X, O.Y));
         }
-    const bool Far =
-        std::abs(X - I.DownPane.X) >= DragThreshold || std::abs(Y - I.DownPane.Y) >= DragThreshold;
+    const bool Far = Beyond(Diff(X, I.DownPane.X)) || Beyond(Diff(Y, I.DownPane.Y));
     switch (Mode) {
     case TImpl::TMode::Moving:
     case TImpl::TMode::Sizing:
@@ -595,8 +633,8 @@ void TFormPane::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
             break;
         TWinControl& Parent = I.Designer->ContainerAt(I.DownForm);
         const TPoint O = Parent.FormOrigin();
-        const TPoint A{I.DownForm.X - O.X, I.DownForm.Y - O.Y};
-        const TPoint B{I.Now.X - O.X, I.Now.Y - O.Y};
+        const TPoint A{Diff(I.DownForm.X, O.X), Diff(I.DownForm.Y, O.Y)};
+        const TPoint B{Diff(I.Now.X, O.X), Diff(I.Now.Y, O.Y)};
         Guarded([&] {
             I.Designer->Place(*Class, Parent, Far ? Normalized(A, B) : Rect(A.X, A.Y, A.X, A.Y));
         });

@@ -53,6 +53,9 @@ public:
     // Where the designed form's client point P is in the pane's client coordinates, and back.
     Rtl::TPoint FormToPane(Rtl::TPoint P) const;
     Rtl::TPoint PaneToForm(Rtl::TPoint P) const;
+    // Scrolls the least that brings the designed form's client point P into view, when it lies
+    // on the form (a script's pointer goes anywhere on a form larger than the pane).
+    void ShowPoint(Rtl::TPoint P);
     Rtl::TPoint ScrollPos() const;
     void ScrollTo(int X, int Y);
 

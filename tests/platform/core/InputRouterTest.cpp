@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -180,6 +181,42 @@ TEST_F(TRouterFixture, CaptureSendsMovesAndTheReleaseAnywhereWithRelativePositio
 
     Router.PointerMoved(45, 15);
     EXPECT_EQ(Take(), (TLog{"Form leave", "B enter", "B move 5 5"})) << "no capture any more";
+}
+
+// Positions travel whole in a mouse message: the library's 16-bit words stay where its record
+// reads them, and MouseX and MouseY give back every int.
+TEST(MouseLParam, KeepsEveryBitOfThePositionAndTheLibrarysWords) {
+    const int Values[] = {0, 1, -1, 32767, -32768, 40000, -40000, 65536, INT_MAX, INT_MIN};
+    for (int X : Values)
+        for (int Y : Values) {
+            const std::intptr_t L = MakeMouseLParam(X, Y);
+            EXPECT_EQ(MouseX(L), X) << X << "," << Y;
+            EXPECT_EQ(MouseY(L), Y) << X << "," << Y;
+            const TWMMouse M = AsMouse(TMessage{WM_MOUSEMOVE, 0, L, 0});
+            EXPECT_EQ(M.XPos, std::int16_t(X)) << X << "," << Y;
+            EXPECT_EQ(M.YPos, std::int16_t(Y)) << X << "," << Y;
+            EXPECT_EQ(std::uint32_t(L),
+                      std::uint32_t(std::uint16_t(X)) | std::uint32_t(std::uint16_t(Y)) << 16)
+                << "the low 32 bits are the library's";
+        }
+}
+
+// A control holding the pointer hears of it however far it goes, beyond 16 bits too, and at
+// the ends of the range without overflowing.
+TEST_F(TRouterFixture, ACapturingControlHearsFarPositionsWhole) {
+    Router.PointerMoved(12, 12);
+    Press(12, 12);
+    ASSERT_EQ(Router.Captured(), A);
+    Take();
+    Router.PointerMoved(40010, -39990);
+    Router.PointerMoved(INT_MIN, INT_MAX);
+    Release(INT_MIN, INT_MAX);
+    TLog Mouse;
+    for (const auto& L : Take())
+        if (L.starts_with("A ") && !L.ends_with("enter") && !L.ends_with("leave"))
+            Mouse.push_back(L);
+    EXPECT_EQ(Mouse, (TLog{"A move 40000 -40000", "A move -2147483648 2147483637",
+                           "A lup -2147483648 2147483637"}));
 }
 
 TEST_F(TRouterFixture, NoCaptureWithoutCsCaptureMouse) {

@@ -79,6 +79,7 @@ TEST(EventScriptParse, ErrorsNameTheScriptAndTheLine) {
         {"key a shift", "script.txt:1:7: unknown modifier 'shift'"},
         {"wait -5", "script.txt:1:6: '-5' is not a number of milliseconds"},
         {"resize 10 -1", "script.txt:1:11: '-1' is not a size"},
+        {"resize 0 10", "script.txt:1:8: '0' is too small: a window is at least 1 x 1 pixels"},
         {"resize 10", "script.txt:1:1: expected 'resize W H'"},
         {"set Label1 7", "script.txt:1:5: 'Label1' is not Name.Property"},
         {"set Label1.Caption", "script.txt:1:1: expected 'set Name.Property Value'"},
@@ -120,9 +121,11 @@ TEST(EventScriptParse, ReadsEveryKindOfLine) {
                                       "key \xC3\xA9\n"
                                       "set Label1.Caption It's   a test  \n"
                                       "png out dir/a.png\n"
-                                      "wait 250\n",
+                                      "wait 250\n"
+                                      "key shift+a\n"
+                                      "key ctrl+b\n",
                                       "s");
-    ASSERT_EQ(S.Events.size(), 8u);
+    ASSERT_EQ(S.Events.size(), 10u);
     using K = TScriptEvent::TKind;
     EXPECT_EQ(S.Events[0].Kind, K::Move);
     EXPECT_EQ(S.Events[0].X, -3);
@@ -137,6 +140,11 @@ TEST(EventScriptParse, ReadsEveryKindOfLine) {
     EXPECT_EQ(S.Events[6].Target, "out dir/a.png");
     EXPECT_EQ(S.Events[7].Milliseconds, 250u);
     EXPECT_EQ(S.Events[7].Line, 8);
+    // A letter's key is its capital; Shift types the capital too, Ctrl leaves it small.
+    EXPECT_EQ(S.Events[8].VirtualKey, 'A');
+    EXPECT_EQ(S.Events[8].Char, U'A');
+    EXPECT_EQ(S.Events[9].VirtualKey, 'B');
+    EXPECT_EQ(S.Events[9].Char, U'b');
 }
 
 TEST_F(TScriptFixture, ClicksAndDoubleClicksFollowTheVirtualClock) {
@@ -214,6 +222,7 @@ TEST_F(TScriptFixture, StringsAreReadAsAFormFileWritesThem) {
         {"plain words", "plain words"},
         {"'unclosed", "'unclosed"},
         {"'a'b'", "a'b"},
+        {"'It''s' here'", "It's' here"},
         {"#1 tag", "#1 tag"},
         {"#", "#"},
         {"'x' +", "'x' +"},
