@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Rtl;
 
@@ -179,6 +184,65 @@ TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
     EXPECT_EQ(Edit->SelLength(), 16) << "a drag past the end selects to the end";
     Run("dblclick 60 20"); // inside "beta"
     EXPECT_EQ(Edit->SelText(), "beta");
+}
+
+// A click puts the caret at the character boundary nearest the pointer, the first of two as
+// near: every column of the text area, scrolled or not, against the widths of the prefixes.
+TEST_F(TEditFixture, AClickTakesTheNearestBoundaryAtEveryColumn) {
+    struct TCase {
+        const char* Text;
+        const char* Mask;
+        bool ScrolledToEnd;
+    };
+    const TCase Cases[] = {
+        {"iWm.i W", "", false},
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E b", "", false}, // two, three and four bytes
+        {"ab\xE2\x82z\xA9q", "", false},                        // broken sequences
+        {"iWm.i W", "*", false},
+        {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "", true},
+        {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "\u2022", true},
+    };
+    THeadlessBackend Backend(*Form);
+    for (const TCase& Case : Cases) {
+        Edit->SetPasswordChar(Case.Mask);
+        Edit->SetText(Case.Text);
+        Edit->SetFocus();
+        if (Case.ScrolledToEnd) {
+            Edit->SetSelStart(1000);
+            Form->PaintAll();
+            ASSERT_GT(Edit->ScrollX(), 0) << Case.Text;
+        }
+        const int ScrollX = Edit->ScrollX();
+        // The boundaries of the text, each with the width of what is shown before it.
+        const std::string Text = Edit->Text();
+        std::vector<std::pair<int, int>> Widths; // character index, width
+        TCanvas& C = Form->Canvas();
+        C.Font().Assign(Edit->Font());
+        std::string Shown;
+        int Index = 0;
+        for (std::size_t Pos = 0;; ++Index) {
+            Widths.push_back({Index, C.TextWidth(Shown)});
+            if (Pos == Text.size())
+                break;
+            std::size_t Next = Pos + 1;
+            while (Next < Text.size() && (static_cast<unsigned char>(Text[Next]) & 0xC0) == 0x80)
+                ++Next;
+            Shown += *Case.Mask ? std::string(Case.Mask) : Text.substr(Pos, Next - Pos);
+            Pos = Next;
+        }
+        for (int X = 10; X < 132; ++X) {
+            const int Target = X - 10 - 3 + ScrollX; // the edit's left, then its margin
+            int Want = 0, BestDist = INT32_MAX;
+            for (auto [I, W] : Widths)
+                if (std::abs(W - Target) < BestDist) {
+                    BestDist = std::abs(W - Target);
+                    Want = I;
+                }
+            Backend.Click(X, 20);
+            ASSERT_EQ(Edit->CaretPos(), Want) << Case.Text << " mask " << Case.Mask << " x " << X;
+            ASSERT_EQ(Edit->ScrollX(), ScrollX) << "a click alone scrolls nothing";
+        }
+    }
 }
 
 TEST_F(TEditFixture, PasswordCharHidesTextAndIsNotCopied) {
