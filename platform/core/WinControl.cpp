@@ -41,6 +41,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     SetComponentState(csDestroying, true);
+    // No longer a form, if it was one: ParentForm changes for every control on it.
+    PlacesChanged();
     // A parent frees the controls still on it, whoever owns them.
     while (!FWinControls.empty() || !FControls.empty()) {
         TControl* C = !FWinControls.empty() ? FWinControls.back() : FControls.back();
@@ -64,15 +66,20 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* Control) {
     if (!Control || ContainsControl(Control))
         return;
-    for (const TWinControl* P = this; P; P = P->Parent())
-        if (P == Control)
-            throw EInvalidOperation("A control cannot be its own ancestor's child");
+    // Only a control with children can be an ancestor (the walk is not made for each control
+    // of a deep tree built from the top).
+    if (Control == this ||
+        (IsWinControl(Control) && static_cast<const TWinControl*>(Control)->ControlCount() > 0))
+        for (const TWinControl* P = this; P; P = P->Parent())
+            if (P == Control)
+                throw EInvalidOperation("A control cannot be its own ancestor's child");
     if (Control->FParent)
         Control->FParent->RemoveControl(Control);
     if (auto* W = dynamic_cast<TWinControl*>(Control); W && W->FTabOrder < 0)
         W->FTabOrder = int(FWinControls.size());
     (IsWinControl(Control) ? FWinControls : FControls).push_back(Control);
     Control->FParent = this;
+    Control->PlaceChanged();
     std::erase_if(FChildIndexes, [Control](const auto& I) { return !I.second->Admits(*Control); });
     // Inherit what the child takes from its parent, as the library does on insertion.
     if (!Control->HasState(csReading)) {
@@ -111,6 +118,7 @@ void TWinControl::RemoveControl(TControl* Control) {
     if (!Erase(FWinControls))
         Erase(FControls);
     Control->FParent = nullptr;
+    Control->PlaceChanged();
     ++FRemovals;
     FChildIndexes.clear();
     if (Control->Align() != TAlign::alNone && Control->Visible())

@@ -1,0 +1,114 @@
+// Controls nested as deep as code makes them: ten thousand panels, each on the one before, laid
+// out, resized, painted, given the focus and an accelerator below all of them, and freed. Every
+// walk over the tree goes without a call per level, so none of it runs out of stack.
+
+#include <mirage/core/Forms.h>
+#include <mirage/display/HeadlessBackend.h>
+#include <mirage/stdctrls/Edit.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Rtl;
+
+namespace {
+
+constexpr int Depth = 10000;
+
+struct TDeepForm {
+    std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+    std::vector<TPanel*> Panels;
+    TEdit* Edit = nullptr;
+    TSpeedButton* Button = nullptr;
+    int Clicks = 0;
+
+    // A chain of panels in a small square of the form: aligned to the client area and anchored
+    // on every side in turn, the anchored ones one pixel inside the one before them and one
+    // pixel out of it in turn.
+    TDeepForm() {
+        Form->SetBounds(0, 0, 200, 150);
+        TWinControl* Parent = Form.get();
+        for (int I = 0; I < Depth; ++I) {
+            auto* P = new TPanel(Form.get());
+            P->SetBevelOuter(TPanelBevel::bvNone);
+            if (I == 0) {
+                P->SetBounds(10, 10, 30, 20);
+            } else if (I % 2 == 1) {
+                P->SetAlign(TAlign::alClient);
+            } else {
+                const int Left = I % 4 == 0 ? 1 : -1;
+                P->SetBounds(Left, 0, Parent->Width() - Left, Parent->Height());
+                P->SetAnchors(akLeft | akTop | akRight | akBottom);
+            }
+            P->SetParent(Parent);
+            Panels.push_back(P);
+            Parent = P;
+        }
+        Edit = new TEdit(Form.get());
+        Edit->SetAlign(TAlign::alTop);
+        Edit->SetParent(Parent);
+        Button = new TSpeedButton(Form.get());
+        Button->SetCaption("&Go");
+        Button->SetAlign(TAlign::alClient);
+        Button->SetParent(Parent);
+        Button->OnClick = [this](TObject*) { ++Clicks; };
+    }
+};
+
+// The client area of the deepest panel, with the form's first panel Width x Height: one
+// pixel wider, as every panel that sticks out at the left and those on it.
+TRect DeepestBounds(int Width, int Height) {
+    return {0, 0, Width + 1, Height};
+}
+
+TEST(DeepNesting, TenThousandNestedPanelsLayOutPaintTakeKeysAndFree) {
+    TDeepForm D;
+    TForm& Form = *D.Form;
+    THeadlessBackend H(Form);
+    TPanel* Deepest = D.Panels.back();
+    EXPECT_EQ(Deepest->ClientRect(), DeepestBounds(30, 20));
+    EXPECT_EQ(Deepest->FormOrigin(), (TPoint{9, 10}));
+    EXPECT_EQ(Deepest->ClientToScreen({0, 0}), (TPoint{Form.Left() + 9, Form.Top() + 10}));
+
+    // Every aligned panel fills the one it lies on, after a resize as before it.
+    D.Panels.front()->SetBounds(10, 10, 3000, 40);
+    EXPECT_EQ(Deepest->ClientRect(), DeepestBounds(3000, 40));
+    for (int I = 1; I < Depth; I += 2)
+        ASSERT_EQ(D.Panels[std::size_t(I)]->BoundsRect(),
+                  D.Panels[std::size_t(I - 1)]->ClientRect())
+            << I;
+    const TPoint EditAt = D.Edit->ClientToScreen({0, 0});
+    EXPECT_EQ(EditAt, (TPoint{Form.Left() + 9, Form.Top() + 10}));
+
+    // Painted down to the controls below every panel.
+    Form.PaintAll();
+    EXPECT_GT(D.Button->PaintCounts().Paints, 0);
+    EXPECT_GT(D.Edit->PaintCounts().Paints, 0);
+
+    // The tab key finds the edit; an accelerator reaches the button; a font set on the form
+    // reaches both; hiding and showing the first panel shows the rest again.
+    H.KeyDown(VK_TAB);
+    EXPECT_TRUE(D.Edit->Focused());
+    H.Key(U'g', ssAlt);
+    EXPECT_EQ(D.Clicks, 1);
+    Form.Font().SetSize(14);
+    EXPECT_EQ(D.Button->Font().Size(), 14);
+    EXPECT_EQ(D.Edit->Font().Size(), 14);
+    D.Panels.front()->SetVisible(false);
+    D.Panels.front()->SetVisible(true);
+    D.Button->ResetPaintCounts();
+    H.Paint();
+    EXPECT_GT(D.Button->PaintCounts().Paints, 0);
+
+    // Half of the chain freed from its middle, then the form with the rest.
+    delete D.Panels[Depth / 2];
+    EXPECT_EQ(D.Panels[Depth / 2 - 1]->ControlCount(), 0);
+    EXPECT_EQ(Form.ComponentCount(), Depth / 2);
+    D.Form.reset();
+}
+
+} // namespace
