@@ -264,7 +264,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (TCustomForm* Form = ParentForm(); Form && Showing() && FParent)
         Form->InvalidateRect(BoundsRect().Offset(FParent->FormOrigin().X, FParent->FormOrigin().Y));
     if (ALeft != FLeft || ATop != FTop)
-        PlaceChanged();
+        PlaceChanged(FParent);
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
@@ -298,11 +298,19 @@ void TControl::PlacesChanged() {
     ++GPlaceEpoch;
 }
 
-void TControl::PlaceChanged() {
+void TControl::PlaceChanged(const TControl* Parent) {
     FPlaceEpoch = 0;
     // The places kept below it rest on its own; a control without children has none below.
-    if (auto* W = dynamic_cast<const TWinControl*>(this); W && W->ControlCount() > 0)
-        PlacesChanged();
+    auto* W = dynamic_cast<const TWinControl*>(this);
+    if (!W || W->ControlCount() == 0)
+        return;
+    const bool ParentKept = Parent && Parent->FPlaceEpoch == GPlaceEpoch;
+    PlacesChanged();
+    // Its parent's place does not rest on it: kept still, so that a walk from below stops there
+    // (a parent that moves its children one by one, as a layout does, is not walked up again
+    // for each).
+    if (ParentKept)
+        Parent->FPlaceEpoch = GPlaceEpoch;
 }
 
 const TControl::TPlace& TControl::Place() const {
@@ -364,7 +372,7 @@ void TControl::SetVisible(bool Value) {
     if (!Value)
         Invalidate();
     FVisible = Value;
-    PlaceChanged();
+    PlaceChanged(FParent);
     TFreeTracker Alive(this);
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
     if (!Alive)

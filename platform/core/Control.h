@@ -284,8 +284,9 @@ private:
     };
     const TPlace& Place() const;
     // The control moved, was shown or hidden, or changed parent: its own place no longer
-    // holds, nor, if it has children, that of any control (PlacesChanged).
-    void PlaceChanged();
+    // holds, nor, if it has children, that of any control but Parent (its parent, or the one
+    // it left).
+    void PlaceChanged(const TControl* Parent);
     // No place kept holds any more (a form is made or destroyed: ParentForm changes).
     static void PlacesChanged();
 

@@ -132,11 +132,7 @@ TCustomForm::~TCustomForm() {
     auto& L = FormList();
     L.erase(std::remove(L.begin(), L.end(), this), L.end());
     // Children go first, while the form can still take their invalidations.
-    while (ControlCount() > 0) {
-        TControl* C = Controls(ControlCount() - 1);
-        RemoveControl(C);
-        delete C;
-    }
+    FreeChildren();
     DestroyComponents();
 }
 

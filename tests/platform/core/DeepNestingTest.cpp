@@ -3,6 +3,7 @@
 // walk over the tree goes without a call per level, so none of it runs out of stack.
 
 #include <mirage/core/Forms.h>
+#include <mirage/core/Scaling.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Panel.h>
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -65,7 +69,26 @@ TRect DeepestBounds(int Width, int Height) {
     return {0, 0, Width + 1, Height};
 }
 
-TEST(DeepNesting, TenThousandNestedPanelsLayOutPaintTakeKeysAndFree) {
+// Runs Body on a thread of its own with a stack of Bytes: far less than the tree would take
+// with a call per level.
+void OnSmallStack(std::size_t Bytes, void (*Body)()) {
+    pthread_attr_t Attr;
+    ASSERT_EQ(pthread_attr_init(&Attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&Attr, Bytes), 0);
+    pthread_t Thread;
+    ASSERT_EQ(pthread_create(
+                  &Thread, &Attr,
+                  [](void* Arg) -> void* {
+                      reinterpret_cast<void (*)()>(Arg)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(Body)),
+              0);
+    pthread_join(Thread, nullptr);
+    pthread_attr_destroy(&Attr);
+}
+
+void LayOutPaintTakeKeysAndFree() {
     TDeepForm D;
     TForm& Form = *D.Form;
     THeadlessBackend H(Form);
@@ -103,12 +126,19 @@ TEST(DeepNesting, TenThousandNestedPanelsLayOutPaintTakeKeysAndFree) {
     D.Button->ResetPaintCounts();
     H.Paint();
     EXPECT_GT(D.Button->PaintCounts().Paints, 0);
+    ScaleControl(*D.Panels.front(), 2, 1);
+    EXPECT_EQ(D.Panels.front()->BoundsRect(), (TRect{20, 20, 6020, 100}));
+    EXPECT_EQ(D.Panels[1]->BoundsRect(), (TRect{0, 0, 6000, 80}));
 
     // Half of the chain freed from its middle, then the form with the rest.
     delete D.Panels[Depth / 2];
     EXPECT_EQ(D.Panels[Depth / 2 - 1]->ControlCount(), 0);
     EXPECT_EQ(Form.ComponentCount(), Depth / 2);
     D.Form.reset();
+}
+
+TEST(DeepNesting, TenThousandNestedPanelsLayOutPaintTakeKeysAndFree) {
+    OnSmallStack(std::size_t(1) << 20, LayOutPaintTakeKeysAndFree);
 }
 
 } // namespace
