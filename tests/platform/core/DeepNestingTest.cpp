@@ -141,4 +141,79 @@ TEST(DeepNesting, TenThousandNestedPanelsLayOutPaintTakeKeysAndFree) {
     OnSmallStack(std::size_t(1) << 20, LayOutPaintTakeKeysAndFree);
 }
 
+// Each panel owned by the one above it as well as lying on it: freeing the first frees the rest.
+void FreeAChainOfOwners() {
+    static int Live = 0;
+    struct TCounted : TPanel {
+        explicit TCounted(TComponent* AOwner) : TPanel(AOwner) { ++Live; }
+        ~TCounted() override { --Live; }
+    };
+    TForm Form(nullptr);
+    TWinControl* Parent = &Form;
+    TComponent* Owner = &Form;
+    for (int I = 0; I < Depth; ++I) {
+        auto* P = new TCounted(Owner);
+        P->SetAlign(TAlign::alClient);
+        P->SetParent(Parent);
+        Parent = P;
+        Owner = P;
+    }
+    EXPECT_EQ(Live, Depth);
+    delete Form.Controls(0);
+    EXPECT_EQ(Live, 0);
+    EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+TEST(DeepNesting, TenThousandPanelsEachOwningTheNextFree) {
+    OnSmallStack(std::size_t(1) << 20, FreeAChainOfOwners);
+}
+
+// What a control keeps of its place on the form follows every change above it: a move, a
+// hide, a new parent, a new form, no form.
+TEST(DeepNesting, PlacesFollowMovesVisibilityParentsAndForms) {
+    TForm A(nullptr), B(nullptr);
+    A.SetBounds(50, 60, 300, 200);
+    B.SetBounds(500, 600, 300, 200);
+    auto* Outer = new TPanel(&A);
+    Outer->SetBounds(10, 20, 200, 100);
+    Outer->SetParent(&A);
+    auto* Inner = new TPanel(&A);
+    Inner->SetBounds(3, 4, 100, 50);
+    Inner->SetParent(Outer);
+    auto* Leaf = new TPanel(&A);
+    Leaf->SetBounds(1, 2, 10, 10);
+    Leaf->SetParent(Inner);
+    struct TWant {
+        TPoint Origin;
+        TCustomForm* Form;
+        bool Showing;
+    };
+    auto Check = [&](const TWant& W, const char* Step) {
+        EXPECT_EQ(Leaf->FormOrigin(), W.Origin) << Step;
+        EXPECT_EQ(Leaf->ParentForm(), W.Form) << Step;
+        EXPECT_EQ(Leaf->Showing(), W.Showing) << Step;
+    };
+    Check({{14, 26}, &A, true}, "made");
+    EXPECT_EQ(Leaf->ClientToScreen({0, 0}), (TPoint{64, 86}));
+    Outer->SetBounds(100, 110, 200, 100);
+    Check({{104, 116}, &A, true}, "the outer panel moved");
+    Inner->SetLeft(5);
+    Check({{106, 116}, &A, true}, "the inner panel moved");
+    Outer->SetVisible(false);
+    Check({{106, 116}, &A, false}, "the outer panel hidden");
+    EXPECT_FALSE(Inner->Showing());
+    Outer->SetVisible(true);
+    Check({{106, 116}, &A, true}, "shown again");
+    Inner->SetParent(&B);
+    Check({{6, 6}, &B, true}, "on another form");
+    EXPECT_EQ(Leaf->ClientToScreen({0, 0}), (TPoint{506, 606}));
+    A.SetVisible(false);
+    Check({{6, 6}, &B, true}, "the first form hidden");
+    Inner->SetParent(nullptr);
+    Check({{1, 2}, nullptr, true}, "on no form");
+    EXPECT_EQ(Leaf->ClientToScreen({0, 0}), (TPoint{6, 6}));
+    Inner->SetParent(Outer);
+    Check({{106, 116}, &A, false}, "back, on the hidden form");
+}
+
 } // namespace
