@@ -231,7 +231,6 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl() {
     SetComponentState(csDestroying, true);
-    PlacesChanged();
     if (FParent)
         FParent->RemoveControl(this);
 }
@@ -294,10 +293,6 @@ std::uint64_t GPlaceEpoch = 1;
 
 } // namespace
 
-void TControl::PlacesChanged() {
-    ++GPlaceEpoch;
-}
-
 void TControl::PlaceChanged(const TControl* Parent) {
     FPlaceEpoch = 0;
     // The places kept below it rest on its own; a control without children has none below.
@@ -305,7 +300,7 @@ void TControl::PlaceChanged(const TControl* Parent) {
     if (!W || W->ControlCount() == 0)
         return;
     const bool ParentKept = Parent && Parent->FPlaceEpoch == GPlaceEpoch;
-    PlacesChanged();
+    ++GPlaceEpoch;
     // Its parent's place does not rest on it: kept still, so that a walk from below stops there
     // (a parent that moves its children one by one, as a layout does, is not walked up again
     // for each).

@@ -287,8 +287,6 @@ private:
     // holds, nor, if it has children, that of any control but Parent (its parent, or the one
     // it left).
     void PlaceChanged(const TControl* Parent);
-    // No place kept holds any more (a form is made or destroyed: ParentForm changes).
-    static void PlacesChanged();
 
     TWinControl* FParent = nullptr;
     int FLeft = 0;

@@ -115,8 +115,6 @@ const TClassInfo& TForm::StaticClassInfo() {
 
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FPixelsPerInch(Screen().PixelsPerInch()) {
-    // A form now: ParentForm changes for what was asked while it was only a TWinControl.
-    PlacesChanged();
     EnsureSysColorListener();
     FormList().push_back(this);
     SetParentFont(false);

@@ -41,8 +41,6 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     SetComponentState(csDestroying, true);
-    // No longer a form, if it was one: ParentForm changes for every control on it.
-    PlacesChanged();
     FreeChildren();
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -256,6 +257,42 @@ TEST(Accelerators, GoDepthFirstInZOrderAndStopAtTheFirstTaker) {
     Button("&Go too", &Form, 230);
     H.Key(U'g', ssAlt);
     EXPECT_EQ(Log, "&Go too ");
+}
+
+} // namespace
+
+namespace {
+
+// Windowed children take tab orders 0, 1, 2 ... as they are inserted; a key a handler takes
+// counts as handled; a character a handler changes is the one the accelerators see.
+TEST(KeyRouting, TabOrdersHandledKeysAndChangedCharacters) {
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 200, 100);
+    THeadlessBackend H(Form);
+    auto* First = new TPanel(&Form);
+    First->SetParent(&Form);
+    auto* Second = new TPanel(&Form);
+    Second->SetParent(&Form);
+    EXPECT_EQ(First->TabOrder(), 0);
+    EXPECT_EQ(Second->TabOrder(), 1);
+    auto* Go = new TSpeedButton(&Form);
+    Go->SetCaption("&Go");
+    Go->SetParent(&Form);
+    int Clicks = 0;
+    Go->OnClick = [&](TObject*) { ++Clicks; };
+    First->SetFocus();
+    First->OnKeyDown = [](TObject*, std::uint16_t& Key, TShiftState) {
+        if (Key == VK_F1)
+            Key = 0;
+    };
+    EXPECT_TRUE(H.KeyDown(VK_F1));
+    EXPECT_FALSE(H.KeyDown(VK_F12));
+    First->OnKeyPress = [](TObject*, char32_t& Key) {
+        if (Key == U'x')
+            Key = U'g';
+    };
+    H.Key(U'x');
+    EXPECT_EQ(Clicks, 1) << "the accelerator of the character as the handler left it";
 }
 
 } // namespace
