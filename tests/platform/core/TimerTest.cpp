@@ -225,6 +225,9 @@ TEST_F(TTimerFixture, LongestWaitInTheDesignerFiresNothingAndKeepsTheIntervals) 
     Owner.SetDesigning(false);
     Queue.Advance(100, TCatchUp::Once);
     EXPECT_EQ(Joined(), "R@1150");
+    // A stall of exactly two intervals is one tick too.
+    Queue.Advance(200, TCatchUp::Once);
+    EXPECT_EQ(Joined(), "R@1150 R@1350");
 }
 
 // A class derived from TTimer may act in Timer without any OnTimer: its ticks are not passed over.
@@ -250,6 +253,7 @@ TEST_F(TTimerFixture, ThrowingHandlerLeavesTheQueueSound) {
     };
     EXPECT_THROW(Queue.Advance(250), std::runtime_error);
     EXPECT_EQ(Queue.Now() - Start, 250u) << "the clock still moved on";
+    EXPECT_EQ(Queue.TimeToNext(), std::optional<std::uint64_t>(0)) << "overdue";
     Queue.Advance(0); // 200 is overdue
     Queue.Advance(100);
     EXPECT_EQ(Joined(), "T@250 T@300");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -136,6 +137,95 @@ TEST_F(TEditFixture, MaxLengthAndReadOnlyLimitTyping) {
     EXPECT_EQ(Clipboard().AsText(), "楼") << "copy still works";
 }
 
+// Keys at the edges of the selection, the clipboard and the limits.
+TEST_F(TEditFixture, SelectionClipboardAndLimitsAtTheirEdges) {
+    struct {
+        const char* Script;
+        int MaxLength;
+        bool ReadOnly;
+        const char* Text;
+        int SelStart;
+        int SelLength;
+        const char* Clip;
+    } const Cases[] = {
+        {"type abcdef\nkey shift+left\nkey shift+left\nkey left", 0, false, "abcdef", 4, 0,
+         "before"},
+        {"type abcd\nkey shift+left\nkey shift+left\ntype xy", 4, false, "abxy", 4, 0, "before"},
+        {"type abcd\nkey shift+left\nkey shift+delete", 0, false, "abc", 3, 0, "d"},
+        {"type abc\nkey ctrl+alt+a", 0, false, "abc", 3, 0, "before"},
+        {"type abc\nkey ctrl+a\nkey ctrl+x", 0, true, "", 0, 0, "before"},
+        {"type abc\nkey ctrl+a\nkey shift+delete", 0, true, "", 0, 0, "before"},
+    };
+    for (const auto& C : Cases) {
+        Edit->SetReadOnly(false);
+        Edit->SetMaxLength(C.MaxLength);
+        Edit->SetText("");
+        Edit->SetFocus();
+        Clipboard().SetAsText("before");
+        if (C.ReadOnly) {
+            Edit->SetText("abc");
+            Edit->SetReadOnly(true);
+        }
+        Run(C.Script);
+        EXPECT_EQ(Edit->Text(), C.ReadOnly ? "abc" : C.Text) << C.Script;
+        if (!C.ReadOnly) {
+            EXPECT_EQ(Edit->SelStart(), C.SelStart) << C.Script;
+            EXPECT_EQ(Edit->SelLength(), C.SelLength) << C.Script;
+        }
+        EXPECT_EQ(Clipboard().AsText(), C.Clip) << C.Script;
+    }
+    // Pasted control characters are dropped, tabs among them.
+    Edit->SetReadOnly(false);
+    Edit->SetMaxLength(0);
+    Edit->SetText("");
+    Clipboard().SetAsText("a\tb\x7F"
+                          "c\x01"
+                          "d\x1F");
+    Run("key ctrl+v");
+    EXPECT_EQ(Edit->Text(), "abcd");
+    // A double click past the end of trailing blanks selects the blanks.
+    Edit->SetText("ab   ");
+    Run("dblclick 120 20");
+    EXPECT_EQ(Edit->SelStart(), 2);
+    EXPECT_EQ(Edit->SelLength(), 3);
+}
+
+// The caret stays just inside the text area: at its last column when it goes right, a third of
+// the area back when it goes left past the text scrolled out; text set in code starts unscrolled.
+// The selection is painted exactly as wide as its text.
+TEST_F(TEditFixture, ScrollingKeepsTheCaretJustInsideAndTheSelectionItsWidth) {
+    TCanvas& C = Form->Canvas();
+    C.Font().Assign(Edit->Font());
+    const int Avail = 120 - 2 * 3 - 1; // the margins, and a column for the caret
+    const std::string Ms(60, 'm');
+    Edit->SetFocus();
+    Edit->SetText(Ms);
+    Edit->SetSelStart(60);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms) - Avail);
+    Run("key backspace\nkey backspace\nkey backspace"); // no room left empty at the right
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms.substr(0, 57)) - Avail);
+    Edit->SetSelStart(0);
+    Form->PaintAll();
+    Edit->SetSelStart(40);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms.substr(0, 40)) - Avail);
+    Edit->SetSelStart(20);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), std::max(0, C.TextWidth(Ms.substr(0, 20)) - Avail / 3));
+    Edit->SetText(std::string(50, 'w'));
+    EXPECT_EQ(Edit->ScrollX(), 0);
+    Edit->SetText("ooo");
+    Edit->SelectAll();
+    Form->PaintAll();
+    const TSurface S = Form->Surface().Pixels();
+    auto Px = [&](int X) { return S.Bits[13 * int(S.Stride) + X] & 0xFFFFFF; };
+    const int End = 13 + C.TextWidth("ooo");
+    EXPECT_EQ(Px(13), ColorToPixel(clHighlight));
+    EXPECT_EQ(Px(End - 1), ColorToPixel(clHighlight));
+    EXPECT_NE(Px(End), ColorToPixel(clHighlight));
+}
+
 TEST_F(TEditFixture, OnChangeFiresOncePerChange) {
     Edit->SetFocus();
     Changes = 0;
@@ -198,6 +288,11 @@ TEST_F(TEditFixture, AClickTakesTheNearestBoundaryAtEveryColumn) {
         {"iWm.i W", "", false},
         {"a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E b", "", false}, // two, three and four bytes
         {"ab\xE2\x82z\xA9q", "", false},                        // broken sequences
+        {"e\xCC\x81"
+         "e\xCC\x81"
+         "mm\xCC\x81\xCC\x81"
+         "m",
+         "", false}, // marks of no width
         {"iWm.i W", "*", false},
         {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "", true},
         {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "\u2022", true},
