@@ -4,6 +4,9 @@
 #include <mirage/core/WinControl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Rtl {
 
@@ -144,6 +147,18 @@ void TWinControl::EnableAlign() {
         Realign();
 }
 
+namespace {
+
+// Layouts run inside one another: a child resized by its parent's layout lays out its own
+// children there and then. Beyond this many, a layout waits in a queue until the outermost one
+// is done, so that a tree as deep as code makes it costs no stack.
+constexpr int MaxNestedLayouts = 32;
+int GNestedLayouts = 0;
+std::vector<std::pair<TWinControl*, std::uint64_t>> GQueuedLayouts; // with the serial
+bool GRunningQueued = false;
+
+} // namespace
+
 void TWinControl::Realign() {
     // While a layout runs, a request comes from user code it called (an OnResize that hid or
     // freed a sibling); the layout runs once more when it is done.
@@ -151,7 +166,40 @@ void TWinControl::Realign() {
         FAlignPending = true;
         return;
     }
+    if (GNestedLayouts >= MaxNestedLayouts) {
+        if (!FLayoutQueued)
+            GQueuedLayouts.emplace_back(this, Serial());
+        FLayoutQueued = true;
+        return;
+    }
     AlignControls();
+    RunQueuedLayouts();
+}
+
+void TWinControl::RunQueuedLayouts() {
+    if (GNestedLayouts > 0 || GRunningQueued)
+        return;
+    GRunningQueued = true;
+    struct TDone {
+        ~TDone() { GRunningQueued = false; }
+    } Done;
+    // In the order they were asked for; each may queue more, deeper down.
+    for (std::size_t I = 0; I < GQueuedLayouts.size(); ++I) {
+        auto [Control, Serial] = GQueuedLayouts[I];
+        const TComponent* Live = FindLiveComponent(
+            reinterpret_cast<std::intptr_t>(static_cast<const TComponent*>(Control)));
+        if (!Live || Live->Serial() != Serial)
+            continue;
+        Control->FLayoutQueued = false;
+        try {
+            Control->Realign();
+        } catch (...) {
+            GQueuedLayouts.erase(GQueuedLayouts.begin(),
+                                 GQueuedLayouts.begin() + std::ptrdiff_t(I) + 1);
+            throw;
+        }
+    }
+    GQueuedLayouts.clear();
 }
 
 namespace {
@@ -180,10 +228,12 @@ void TWinControl::AlignControls() {
         TWinControl& Self;
         TFreeTracker& Alive;
         ~TAligning() {
+            --GNestedLayouts;
             if (Alive)
                 Self.FAligning = false;
         }
     } Guard{*this, SelfAlive};
+    ++GNestedLayouts;
     FAligning = true;
     // User code (OnResize) may ask for another pass; a few are allowed, then the layout stays as
     // it is rather than loop without end.

@@ -3,6 +3,8 @@
 #include <mirage/core/Forms.h>
 #include <mirage/core/WinControl.h>
 
+#include <vector>
+
 namespace Rtl {
 
 const TEnumInfo& MouseButtonEnum() {
@@ -260,6 +262,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     // The old place must be repainted too.
     if (TCustomForm* Form = ParentForm(); Form && Showing() && FParent)
         Form->InvalidateRect(BoundsRect().Offset(FParent->FormOrigin().X, FParent->FormOrigin().Y));
+    if (ALeft != FLeft || ATop != FTop)
+        PlaceChanged(FParent);
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
@@ -281,19 +285,72 @@ void TControl::SetClientHeight(int Value) {
     SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + Value);
 }
 
+namespace {
+
+// Moves on whenever a place kept by a control may no longer hold; a place is kept with the
+// value it had. Starts at 1: a control made has no place kept (its epoch is 0).
+std::uint64_t GPlaceEpoch = 1;
+
+} // namespace
+
+void TControl::PlaceChanged(const TControl* Parent) {
+    FPlaceEpoch = 0;
+    // The places kept below it rest on its own; a control without children has none below.
+    auto* W = dynamic_cast<const TWinControl*>(this);
+    if (!W || W->ControlCount() == 0)
+        return;
+    const bool ParentKept = Parent && Parent->FPlaceEpoch == GPlaceEpoch;
+    ++GPlaceEpoch;
+    // Its parent's place does not rest on it: kept still, so that a walk from below stops there
+    // (a parent that moves its children one by one, as a layout does, is not walked up again
+    // for each).
+    if (ParentKept)
+        Parent->FPlaceEpoch = GPlaceEpoch;
+}
+
+const TControl::TPlace& TControl::Place() const {
+    if (FPlaceEpoch == GPlaceEpoch)
+        return FPlace;
+    // Up to the first control whose place holds, or to the top; then down again, each place
+    // from its parent's. No call per level: the tree may be as deep as code makes it.
+    static std::vector<const TControl*> Path;
+    const std::size_t Base = Path.size(); // a walk inside a walk (never happens) stays sound
+    const TControl* C = this;
+    for (; C && C->FPlaceEpoch != GPlaceEpoch; C = C->FParent)
+        Path.push_back(C);
+    while (Path.size() > Base) {
+        const TControl* Next = Path.back();
+        Path.pop_back();
+        TPlace P;
+        if (!Next->FParent) {
+            // A form's client origin is (0, 0) of its own surface. The class information follows
+            // the dynamic type as a dynamic_cast would (a form being destroyed is no longer one
+            // once its TCustomForm part is gone), at a fraction of the cost.
+            if (Next->ClassInfo().InheritsFrom(TCustomForm::StaticClassInfo()))
+                P.Form = static_cast<TCustomForm*>(const_cast<TControl*>(Next));
+            P.Top = Next;
+            P.Showing = Next->FVisible;
+        } else {
+            const TPlace& Up = Next->FParent->FPlace;
+            P.Top = Up.Top;
+            P.Form = Up.Form;
+            P.Origin = {AddCoord(Up.Origin.X, Next->FLeft), AddCoord(Up.Origin.Y, Next->FTop)};
+            P.Showing = Up.Showing && Next->FVisible;
+        }
+        Next->FPlace = P;
+        Next->FPlaceEpoch = GPlaceEpoch;
+    }
+    return FPlace;
+}
+
 TPoint TControl::FormOrigin() const {
-    // A form's client origin is (0, 0) of its own surface.
-    if (!FParent)
-        return {0, 0};
-    TPoint P = FParent->FormOrigin();
-    return {AddCoord(P.X, FLeft), AddCoord(P.Y, FTop)};
+    return Place().Origin;
 }
 
 TPoint TControl::ClientToScreen(TPoint P) const {
-    const TControl* Top = this;
-    while (Top->FParent)
-        Top = Top->FParent;
-    TPoint O = FormOrigin();
+    const TPlace& Where = Place();
+    const TControl* Top = Where.Top;
+    const TPoint O = Where.Origin;
     return {AddCoord(AddCoord(P.X, O.X), Top->FLeft), AddCoord(AddCoord(P.Y, O.Y), Top->FTop)};
 }
 
@@ -310,6 +367,7 @@ void TControl::SetVisible(bool Value) {
     if (!Value)
         Invalidate();
     FVisible = Value;
+    PlaceChanged(FParent);
     TFreeTracker Alive(this);
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
     if (!Alive)
@@ -321,10 +379,7 @@ void TControl::SetVisible(bool Value) {
 }
 
 bool TControl::Showing() const {
-    for (const TControl* C = this; C; C = C->FParent)
-        if (!C->FVisible)
-            return false;
-    return true;
+    return Place().Showing;
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -429,15 +484,7 @@ void TControl::Update() {
 }
 
 TCustomForm* TControl::ParentForm() const {
-    const TControl* C = this;
-    while (C->FParent)
-        C = C->FParent;
-    // The class information follows the dynamic type as a dynamic_cast would (a form being
-    // destroyed is no longer one once its TCustomForm part is gone), at a fraction of the cost:
-    // this runs for every change of every control.
-    if (!C->ClassInfo().InheritsFrom(TCustomForm::StaticClassInfo()))
-        return nullptr;
-    return static_cast<TCustomForm*>(const_cast<TControl*>(C));
+    return Place().Form;
 }
 
 TComponent* TControl::GetParentComponent() const {

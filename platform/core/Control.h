@@ -273,6 +273,21 @@ private:
     void DoMouseDown(TMessage& M, TMouseButton Button, TShiftState Extra);
     void DoMouseUp(TMessage& M, TMouseButton Button);
 
+    // Where the control's client area lies on its form, whether it shows, and the form. Kept
+    // from one change of the tree to the next, so that a deep tree is not walked up for every
+    // control on it: a walk stops at the first control whose place still holds.
+    struct TPlace {
+        const TControl* Top = nullptr; // the top of the parent chain
+        TCustomForm* Form = nullptr;
+        TPoint Origin;
+        bool Showing = false;
+    };
+    const TPlace& Place() const;
+    // The control moved, was shown or hidden, or changed parent: its own place no longer
+    // holds, nor, if it has children, that of any control but Parent (its parent, or the one
+    // it left).
+    void PlaceChanged(const TControl* Parent);
+
     TWinControl* FParent = nullptr;
     int FLeft = 0;
     int FTop = 0;
@@ -295,6 +310,8 @@ private:
     int FHelpContext = 0;
     TControlStyle FControlStyle;
     TPaintCounts FCounts;
+    mutable TPlace FPlace;
+    mutable std::uint64_t FPlaceEpoch = 0; // FPlace holds while this is the global epoch
     TAlign FAlign = TAlign::alNone;
     TAnchors FAnchors = akLeft | akTop;
     TSizeConstraints FConstraints;

@@ -81,15 +81,34 @@ void TWinControl::SetFocus() {
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
-    std::vector<TWinControl*> Children(FWinControls.size());
-    for (std::size_t I = 0; I < FWinControls.size(); ++I)
-        Children[I] = static_cast<TWinControl*>(FWinControls[I]);
-    std::stable_sort(
-        Children.begin(), Children.end(),
-        [](const TWinControl* A, const TWinControl* B) { return A->TabOrder() < B->TabOrder(); });
-    for (TWinControl* C : Children) {
+    // Depth first, each control before its children, children in tab order. With a stack of
+    // its own rather than a call per level: the tree may be as deep as code makes it.
+    auto Sorted = [](const TWinControl& W) {
+        std::vector<TWinControl*> Children(W.FWinControls.size());
+        for (std::size_t I = 0; I < W.FWinControls.size(); ++I)
+            Children[I] = static_cast<TWinControl*>(W.FWinControls[I]);
+        std::stable_sort(Children.begin(), Children.end(),
+                         [](const TWinControl* A, const TWinControl* B) {
+                             return A->TabOrder() < B->TabOrder();
+                         });
+        return Children;
+    };
+    struct TLevel {
+        std::vector<TWinControl*> Children;
+        std::size_t Next = 0;
+    };
+    std::vector<TLevel> Stack;
+    Stack.push_back({Sorted(*this)});
+    while (!Stack.empty()) {
+        TLevel& L = Stack.back();
+        if (L.Next == L.Children.size()) {
+            Stack.pop_back();
+            continue;
+        }
+        TWinControl* C = L.Children[L.Next++];
         List.push_back(C);
-        C->GetTabOrderList(List);
+        if (!C->FWinControls.empty())
+            Stack.push_back({Sorted(*C)});
     }
 }
 
@@ -106,7 +125,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* Current, bool GoForward,
     for (std::size_t Step = 1; Step <= N; ++Step) {
         std::size_t I = GoForward ? (Start + Step) % N : (Start + N - Step % N) % N;
         TWinControl* C = List[I];
-        if (C->CanFocus() && (!CheckTabStop || C->TabStop()))
+        if ((!CheckTabStop || C->TabStop()) && C->CanFocus())
             return C;
     }
     return nullptr;

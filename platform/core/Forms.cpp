@@ -130,11 +130,7 @@ TCustomForm::~TCustomForm() {
     auto& L = FormList();
     L.erase(std::remove(L.begin(), L.end(), this), L.end());
     // Children go first, while the form can still take their invalidations.
-    while (ControlCount() > 0) {
-        TControl* C = Controls(ControlCount() - 1);
-        RemoveControl(C);
-        delete C;
-    }
+    FreeChildren();
     DestroyComponents();
 }
 
@@ -347,38 +343,60 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
     }
 }
 
-void TCustomForm::PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips) {
-    TPoint O = Parent.FormOrigin();
-    // Snapshots: a Paint may not change the tree, but user code in it might.
-    std::vector<std::pair<TControl*, TFreeTracker>> Graphic, Windowed;
-    for (TControl* C : Parent.FControls)
-        Graphic.emplace_back(C, TFreeTracker(C));
-    for (TControl* C : Parent.FWinControls)
-        Windowed.emplace_back(C, TFreeTracker(C));
-    for (auto& [C, Alive] : Graphic) {
-        if (!Alive || C->Parent() != &Parent || !C->Visible())
-            continue;
-        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
-        for (const TRect& Clip : Clips) {
-            TRect R = IntersectRect(B, Clip);
-            if (!R.IsEmpty() && Alive && C->Parent() == &Parent)
-                PaintOne(*C, R);
+void TCustomForm::PaintChildren(TWinControl& Top, const std::vector<TRect>& Clips) {
+    // Each parent's graphic children, then each windowed child and what lies on it before the
+    // next one: the z-order, bottom up. With a stack of its own rather than a call per level:
+    // the tree may be as deep as code makes it.
+    using TSnapshot = std::vector<std::pair<TControl*, TFreeTracker>>;
+    struct TLevel {
+        TWinControl* Parent;
+        TPoint Origin;
+        std::vector<TRect> Clips;
+        TSnapshot Windowed;
+        std::size_t Next = 0;
+    };
+    std::vector<TLevel> Stack;
+    // Paints the graphic children of Parent where Clips lie and leaves the windowed ones for
+    // the walk. Snapshots: a Paint may not change the tree, but user code in it might.
+    auto Enter = [&](TWinControl& Parent, std::vector<TRect> Within) {
+        const TPoint O = Parent.FormOrigin();
+        TSnapshot Graphic, Windowed;
+        for (TControl* C : Parent.FControls)
+            Graphic.emplace_back(C, TFreeTracker(C));
+        for (TControl* C : Parent.FWinControls)
+            Windowed.emplace_back(C, TFreeTracker(C));
+        for (auto& [C, Alive] : Graphic) {
+            if (!Alive || C->Parent() != &Parent || !C->Visible())
+                continue;
+            const TRect B = C->BoundsRect().Offset(O.X, O.Y);
+            for (const TRect& Clip : Within) {
+                TRect R = IntersectRect(B, Clip);
+                if (!R.IsEmpty() && Alive && C->Parent() == &Parent)
+                    PaintOne(*C, R);
+            }
         }
-    }
-    std::vector<TRect> Inside;
-    for (auto& [C, Alive] : Windowed) {
-        if (!Alive || C->Parent() != &Parent || !C->Visible())
+        Stack.push_back({&Parent, O, std::move(Within), std::move(Windowed)});
+    };
+    Enter(Top, Clips);
+    while (!Stack.empty()) {
+        TLevel& L = Stack.back();
+        if (L.Next == L.Windowed.size()) {
+            Stack.pop_back();
             continue;
-        const TRect B = C->BoundsRect().Offset(O.X, O.Y);
-        Inside.clear();
-        for (const TRect& Clip : Clips)
+        }
+        auto [C, Alive] = L.Windowed[L.Next++];
+        if (!Alive || C->Parent() != L.Parent || !C->Visible())
+            continue;
+        const TRect B = C->BoundsRect().Offset(L.Origin.X, L.Origin.Y);
+        std::vector<TRect> Inside;
+        for (const TRect& Clip : L.Clips)
             if (TRect R = IntersectRect(B, Clip); !R.IsEmpty())
                 Inside.push_back(R);
         for (const TRect& R : Inside)
             if (Alive)
                 PaintOne(*C, R);
         if (Alive && !Inside.empty())
-            PaintChildren(static_cast<TWinControl&>(*C), Inside);
+            Enter(static_cast<TWinControl&>(*C), std::move(Inside)); // L may move: not used after
     }
 }
 

@@ -102,7 +102,7 @@ protected:
 
 private:
     // Paints the children of Parent within each of Clips (which never meet), bottom up.
-    void PaintChildren(TWinControl& Parent, const std::vector<TRect>& Clips);
+    void PaintChildren(TWinControl& Top, const std::vector<TRect>& Clips);
     void PaintOne(TControl& Control, const TRect& Clip);
     // Adds Clip to the dirty region, keeping its rectangles apart.
     void AddDirty(TRect Clip, int Depth);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -48,7 +49,7 @@ int Between(int Edge, std::int64_t Far, int M, int D) {
 
 // With ReadOnly, a control that the read under way did not bring (it is not loading) keeps its
 // bounds and font: they were scaled when they were read. Its children are still visited.
-void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
+void ScaleOne(TControl& Control, int M, int D, bool ReadOnly) {
     if (!ReadOnly || Control.HasState(csLoading)) {
         for (TControlScaler Scaler : Scalers())
             Scaler(Control, M, D);
@@ -69,9 +70,49 @@ void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
         if (!Control.ParentFont())
             Control.Font().SetHeight(MulDiv(Control.Font().Height(), M, D));
     }
-    if (auto* Win = dynamic_cast<TWinControl*>(&Control))
-        for (int I = 0; I < Win->ControlCount(); ++I)
-            ScaleTree(*Win->Controls(I), M, D, ReadOnly);
+}
+
+// The control, then its children in turn, each before its own: with a stack of its own rather
+// than a call per level, as the tree may be as deep as code makes it. Layout waits until all
+// are scaled, then runs once for each windowed control, from the top down (a layout per level
+// for every level above would cost the square of the depth).
+void ScaleTree(TControl& Control, int M, int D, bool ReadOnly) {
+    std::vector<std::pair<TWinControl*, TFreeTracker>> Held;
+    auto Hold = [&](TControl& C) -> TWinControl* {
+        auto* W = dynamic_cast<TWinControl*>(&C);
+        if (W) {
+            W->DisableAlign();
+            Held.emplace_back(W, TFreeTracker(W));
+        }
+        return W;
+    };
+    auto Release = [&] {
+        for (auto& [W, Alive] : Held)
+            if (Alive)
+                W->EnableAlign();
+    };
+    try {
+        std::vector<std::pair<TWinControl*, int>> Stack; // a parent and its next child
+        if (TWinControl* W = Hold(Control))
+            Stack.emplace_back(W, 0);
+        ScaleOne(Control, M, D, ReadOnly);
+        while (!Stack.empty()) {
+            auto& [Win, Next] = Stack.back();
+            if (Next >= Win->ControlCount()) {
+                Stack.pop_back();
+                continue;
+            }
+            TControl& Child = *Win->Controls(Next++);
+            TWinControl* W = Hold(Child);
+            ScaleOne(Child, M, D, ReadOnly);
+            if (W)
+                Stack.emplace_back(W, 0);
+        }
+    } catch (...) {
+        Release();
+        throw;
+    }
+    Release();
 }
 
 } // namespace

@@ -9,13 +9,19 @@
 // due Interval milliseconds after it started, fired last, or had its Interval changed. In the
 // designer (csDesigning) its ticks are swallowed: OnTimer is not called.
 //
+// A wait costs what the ticks it fires cost: the queue goes from due time to due time, and a
+// timer whose tick would call nothing (in the designer, or a TTimer without OnTimer) passes over
+// the ticks it has until the next timer that can fire at once, instead of one by one.
+//
 // A control that needs a tick of its own (a caret's blink) owns a TTimer and overrides nothing:
 // it assigns OnTimer in code; a class derived from TTimer may override Timer instead.
 
 #include <mirage/base/Events.h>
 #include <mirage/core/Component.h>
 
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -51,17 +57,19 @@ public:
 
 private:
     friend class TTimer;
-    struct TEntry {
-        TTimer* Timer;
+    // Running timers in the order they fall due: by due time, then by the order they were
+    // started (a tick keeps a timer's place among those due with it).
+    struct TKey {
         std::uint64_t Due;
         std::uint64_t Order;
+        auto operator<=>(const TKey&) const = default;
     };
     void Schedule(TTimer& Timer, std::uint64_t Due);
     void Remove(const TTimer& Timer);
-    // The running timer that falls due first, if it does by Until.
-    TEntry* Earliest(std::uint64_t Until);
-
-    std::vector<TEntry> FEntries;
+    // Moves a running timer to a new due time, keeping its order.
+    void Reschedule(std::map<TKey, TTimer*>::iterator It, std::uint64_t Due);
+    std::map<TKey, TTimer*> FEntries;
+    std::vector<TTimer*> FHeld; // scratch for Advance
     std::uint64_t FNow = 0;
     std::uint64_t FOrder = 0;
 };
@@ -95,10 +103,14 @@ private:
     void UpdateTimer();
     // Called by the queue when the timer falls due (it has already counted the next tick).
     void Tick();
+    // Whether a tick would call anything: not in the designer, and either a handler is assigned
+    // or the class is one derived from TTimer (whose Timer may do anything).
+    bool CanFire() const;
 
     std::uint32_t FInterval = 1000;
     bool FEnabled = true;
     bool FRunning = false;
+    TTimerQueue::TKey FKey{}; // its place in the queue while running
 };
 
 } // namespace Rtl

@@ -41,11 +41,52 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     SetComponentState(csDestroying, true);
+    FreeChildren();
+}
+
+namespace {
+
+// Controls freed inside one another: a parent frees its children in its destructor. Beyond
+// this many, a child is taken off its parent (and a component off its owner) and freed once the
+// outermost is done, so that a tree as deep as code makes it costs no stack.
+constexpr int MaxNestedFrees = 32;
+int GNestedFrees = 0;
+std::vector<std::pair<TComponent*, std::uint64_t>> GQueuedFrees; // with the serial
+
+} // namespace
+
+void TWinControl::FreeChildren() {
+    struct TNested {
+        TNested() { ++GNestedFrees; }
+        ~TNested() { --GNestedFrees; }
+    } Nested;
+    const bool Queue = GNestedFrees > MaxNestedFrees;
     // A parent frees the controls still on it, whoever owns them.
     while (!FWinControls.empty() || !FControls.empty()) {
         TControl* C = !FWinControls.empty() ? FWinControls.back() : FControls.back();
         RemoveControl(C);
-        delete C;
+        if (Queue)
+            GQueuedFrees.emplace_back(C, C->Serial());
+        else
+            delete C;
+    }
+    if (Queue) {
+        // What it owns would be freed from its destructor in turn, one level deeper each.
+        while (ComponentCount() > 0) {
+            TComponent* C = Components(ComponentCount() - 1);
+            RemoveComponent(C);
+            GQueuedFrees.emplace_back(C, C->Serial());
+        }
+        return;
+    }
+    if (GNestedFrees > 1)
+        return;
+    while (!GQueuedFrees.empty()) {
+        auto [C, Serial] = GQueuedFrees.back();
+        GQueuedFrees.pop_back();
+        const TComponent* Live = FindLiveComponent(reinterpret_cast<std::intptr_t>(C));
+        if (Live && Live->Serial() == Serial)
+            delete C;
     }
 }
 
@@ -64,15 +105,20 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* Control) {
     if (!Control || ContainsControl(Control))
         return;
-    for (const TWinControl* P = this; P; P = P->Parent())
-        if (P == Control)
-            throw EInvalidOperation("A control cannot be its own ancestor's child");
+    // Only a control with children can be an ancestor (the walk is not made for each control
+    // of a deep tree built from the top).
+    if (Control == this ||
+        (IsWinControl(Control) && static_cast<const TWinControl*>(Control)->ControlCount() > 0))
+        for (const TWinControl* P = this; P; P = P->Parent())
+            if (P == Control)
+                throw EInvalidOperation("A control cannot be its own ancestor's child");
     if (Control->FParent)
         Control->FParent->RemoveControl(Control);
     if (auto* W = dynamic_cast<TWinControl*>(Control); W && W->FTabOrder < 0)
         W->FTabOrder = int(FWinControls.size());
     (IsWinControl(Control) ? FWinControls : FControls).push_back(Control);
     Control->FParent = this;
+    Control->PlaceChanged(this);
     std::erase_if(FChildIndexes, [Control](const auto& I) { return !I.second->Admits(*Control); });
     // Inherit what the child takes from its parent, as the library does on insertion.
     if (!Control->HasState(csReading)) {
@@ -111,6 +157,7 @@ void TWinControl::RemoveControl(TControl* Control) {
     if (!Erase(FWinControls))
         Erase(FControls);
     Control->FParent = nullptr;
+    Control->PlaceChanged(this);
     ++FRemovals;
     FChildIndexes.clear();
     if (Control->Align() != TAlign::alNone && Control->Visible())
@@ -135,9 +182,10 @@ void TWinControl::Loaded() {
     FChildIndexes.clear();
     // Read with the sizes as stored; laid out now, as a whole (the children's anchor distances
     // were taken against this control's stored size while they were read).
-    if (!AlignDisabled() && !FAligning)
+    if (!AlignDisabled() && !FAligning) {
         AlignControls();
-    else
+        RunQueuedLayouts();
+    } else
         FAlignPending = true;
 }
 
@@ -203,9 +251,58 @@ void TWinControl::Broadcast(TMessage& Message) {
     SendToChildren(Message, true);
 }
 
+namespace {
+
+// Notifications passed down inside one another: a font set on a parent reaches its children,
+// which pass it on to theirs from their handlers. Beyond this many, a notification waits in a
+// queue until the outermost one is done, so that a tree as deep as code makes it costs no stack.
+constexpr int MaxNestedNotifications = 32;
+int GNestedNotifications = 0;
+struct TQueuedNotification {
+    TWinControl* Control;
+    std::uint64_t Serial;
+    std::uint32_t Msg;
+};
+std::vector<TQueuedNotification> GQueuedNotifications;
+bool GRunningQueuedNotifications = false;
+
+} // namespace
+
 void TWinControl::NotifyControls(std::uint32_t Msg) {
-    TMessage M{Msg, 0, 0, 0};
-    SendToChildren(M, false);
+    if (GNestedNotifications >= MaxNestedNotifications) {
+        GQueuedNotifications.push_back({this, Serial(), Msg});
+        return;
+    }
+    {
+        struct TNested {
+            TNested() { ++GNestedNotifications; }
+            ~TNested() { --GNestedNotifications; }
+        } Nested;
+        TMessage M{Msg, 0, 0, 0};
+        SendToChildren(M, false);
+    }
+    if (GNestedNotifications > 0 || GRunningQueuedNotifications)
+        return;
+    GRunningQueuedNotifications = true;
+    struct TDone {
+        ~TDone() { GRunningQueuedNotifications = false; }
+    } Done;
+    // In the order they were queued; each may queue more, deeper down.
+    std::size_t I = 0;
+    try {
+        for (; I < GQueuedNotifications.size(); ++I) {
+            const TQueuedNotification Q = GQueuedNotifications[I];
+            const TComponent* Live = FindLiveComponent(
+                reinterpret_cast<std::intptr_t>(static_cast<const TComponent*>(Q.Control)));
+            if (Live && Live->Serial() == Q.Serial)
+                Q.Control->NotifyControls(Q.Msg);
+        }
+    } catch (...) {
+        GQueuedNotifications.erase(GQueuedNotifications.begin(),
+                                   GQueuedNotifications.begin() + std::ptrdiff_t(I) + 1);
+        throw;
+    }
+    GQueuedNotifications.clear();
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
@@ -246,8 +343,61 @@ void TWinControl::CMShowHintChanged(TMessage&) {
     NotifyControls(CM_PARENTSHOWHINTCHANGED);
 }
 
+namespace {
+
+// The accelerator walk under way: the control it is handing the message to.
+struct TDialogCharWalk {
+    const TWinControl* Delivering = nullptr;
+    bool PassOn = false; // that control would pass it on to its children
+};
+TDialogCharWalk* GDialogCharWalk = nullptr;
+
+} // namespace
+
 void TWinControl::CMDialogChar(TMessage& M) {
-    Broadcast(M);
+    // A control the walk hands the message to passes it on to its children: the walk goes
+    // there itself, next, rather than by a call per level.
+    if (GDialogCharWalk && GDialogCharWalk->Delivering == this) {
+        GDialogCharWalk->PassOn = true;
+        return;
+    }
+    // To every child in turn, until one answers; into each windowed child's children before
+    // the next child, as each would pass it on.
+    TDialogCharWalk Walk;
+    struct TRestore {
+        TDialogCharWalk* Outer = GDialogCharWalk;
+        ~TRestore() { GDialogCharWalk = Outer; }
+    } Restore;
+    GDialogCharWalk = &Walk;
+    struct TLevel {
+        TWinControl* Parent;
+        TFreeTracker Alive;
+        std::vector<TChildEntry> Snapshot;
+        std::uint64_t Removals;
+        std::size_t Next = 0;
+    };
+    std::vector<TLevel> Stack;
+    Stack.push_back({this, TFreeTracker(this), ChildSnapshot(), FRemovals});
+    while (!Stack.empty()) {
+        TLevel& L = Stack.back();
+        if (!L.Alive || L.Next == L.Snapshot.size()) {
+            Stack.pop_back();
+            continue;
+        }
+        const TChildEntry E = L.Snapshot[L.Next++];
+        if (!L.Parent->StillChild(E, L.Removals))
+            continue;
+        auto* W = dynamic_cast<TWinControl*>(E.Control);
+        Walk.Delivering = W;
+        Walk.PassOn = false;
+        TFreeTracker ChildAlive(E.Control);
+        E.Control->WndProc(M);
+        Walk.Delivering = nullptr;
+        if (M.Result != 0)
+            return;
+        if (W && Walk.PassOn && ChildAlive)
+            Stack.push_back({W, TFreeTracker(W), W->ChildSnapshot(), W->FRemovals});
+    }
 }
 
 void TWinControl::CMSysColorChange(TMessage& M) {

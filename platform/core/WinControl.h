@@ -153,7 +153,12 @@ private:
     int FTabOrder = -1;
     bool FTabStop = false;
     void AlignControls();
+    // The layouts queued while too many ran inside one another, run once none runs.
+    static void RunQueuedLayouts();
+    // Frees the children still on the control, last first (both destructors).
+    void FreeChildren();
     int FAlignLevel = 0;
+    bool FLayoutQueued = false;
     bool FAlignPending = false;
     bool FAligning = false; // inside AlignControls: the children's moves are its own
     int FLayouts = 0;

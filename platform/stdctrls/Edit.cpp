@@ -6,6 +6,8 @@
 #include <mirage/graphics/Text.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace Rtl {
 
@@ -442,21 +444,26 @@ TRect TEdit::TextArea() const {
 std::size_t TEdit::OffsetAt(int X) {
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
-    const std::string Shown = DisplayText();
-    const int Target = X - TextArea().Left + FScrollX;
+    const std::int64_t Target = std::int64_t(X) - TextArea().Left + FScrollX;
     std::string_view S = Text();
+    // Text is measured without kerning, so the width of a prefix is the sum of its characters'
+    // advances: one pass adds them up, character by character, instead of measuring each prefix.
+    const std::int64_t Hidden = FPasswordChar.empty() ? 0 : C.TextWidth(FPasswordChar);
     std::size_t Best = 0;
-    int BestDist = Target < 0 ? -Target : Target;
-    for (std::size_t Pos = NextBoundary(S, 0); Pos <= S.size() && !S.empty();) {
-        int W = C.TextWidth(std::string_view(Shown).substr(0, DisplayOffset(Pos)));
-        int Dist = W > Target ? W - Target : Target - W;
+    std::int64_t BestDist = Target < 0 ? -Target : Target;
+    std::int64_t Width = 0;
+    for (std::size_t Pos = 0; Pos < S.size();) {
+        const std::size_t Next = NextBoundary(S, Pos);
+        Width += FPasswordChar.empty() ? C.TextWidth(S.substr(Pos, Next - Pos)) : Hidden;
+        const std::int64_t W = std::min<std::int64_t>(Width, INT32_MAX);
+        const std::int64_t Dist = W > Target ? W - Target : Target - W;
         if (Dist < BestDist) {
             BestDist = Dist;
-            Best = Pos;
+            Best = Next;
+        } else if (W > Target) {
+            break; // past the pointer: the widths only grow from here
         }
-        if (Pos == S.size())
-            break;
-        Pos = NextBoundary(S, Pos);
+        Pos = Next;
     }
     return Best;
 }

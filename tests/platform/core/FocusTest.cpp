@@ -2,12 +2,16 @@
 
 #include <mirage/core/Forms.h>
 #include <mirage/display/EventScript.h>
+#include <mirage/display/HeadlessBackend.h>
 #include <mirage/stdctrls/Panel.h>
+#include <mirage/stdctrls/SpeedButton.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
+#include <string>
 
 using namespace Rtl;
 
@@ -211,6 +215,84 @@ TEST_F(TFocusFixture, ShiftStateAndCharacterChangesReachTheControl) {
     EXPECT_EQ(Seen, TShiftState(ssCtrl | ssShift));
     Run("key u");
     EXPECT_EQ(Typed, U'\u00FC') << "the form's KeyPress changed it";
+}
+
+} // namespace
+
+namespace {
+
+// An accelerator goes to the children in z-order (graphic ones first), into each windowed
+// child's own before the next one, and stops at the first that takes it.
+TEST(Accelerators, GoDepthFirstInZOrderAndStopAtTheFirstTaker) {
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 300, 100);
+    THeadlessBackend H(Form);
+    std::string Log;
+    auto Button = [&](const char* Caption, TWinControl* Parent, int X) {
+        auto* B = new TSpeedButton(&Form);
+        B->SetCaption(Caption);
+        B->SetBounds(X, 0, 20, 20);
+        B->SetParent(Parent);
+        B->OnClick = [&Log, Caption](TObject*) { Log += std::string(Caption) + " "; };
+        return B;
+    };
+    auto Panel = [&](TWinControl* Parent, int X) {
+        auto* P = new TPanel(&Form);
+        P->SetBounds(X, 0, 90, 90);
+        P->SetParent(Parent);
+        return P;
+    };
+    TPanel* First = Panel(&Form, 0);
+    TPanel* Inner = Panel(First, 0);
+    Button("&Go", Inner, 0);
+    Button("&Hi", Inner, 30);
+    TPanel* Second = Panel(&Form, 100);
+    Button("G&o", Second, 0);
+    Button("&Up", Second, 30);
+    for (char32_t C : {U'g', U'u', U'o', U'h'})
+        H.Key(C, ssAlt);
+    EXPECT_EQ(Log, "&Go &Up G&o &Hi ");
+    Log.clear();
+    Button("&Only", &Form, 200); // a graphic child of the form comes before every panel
+    Button("&Go too", &Form, 230);
+    H.Key(U'g', ssAlt);
+    EXPECT_EQ(Log, "&Go too ");
+}
+
+} // namespace
+
+namespace {
+
+// Windowed children take tab orders 0, 1, 2 ... as they are inserted; a key a handler takes
+// counts as handled; a character a handler changes is the one the accelerators see.
+TEST(KeyRouting, TabOrdersHandledKeysAndChangedCharacters) {
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 200, 100);
+    THeadlessBackend H(Form);
+    auto* First = new TPanel(&Form);
+    First->SetParent(&Form);
+    auto* Second = new TPanel(&Form);
+    Second->SetParent(&Form);
+    EXPECT_EQ(First->TabOrder(), 0);
+    EXPECT_EQ(Second->TabOrder(), 1);
+    auto* Go = new TSpeedButton(&Form);
+    Go->SetCaption("&Go");
+    Go->SetParent(&Form);
+    int Clicks = 0;
+    Go->OnClick = [&](TObject*) { ++Clicks; };
+    First->SetFocus();
+    First->OnKeyDown = [](TObject*, std::uint16_t& Key, TShiftState) {
+        if (Key == VK_F1)
+            Key = 0;
+    };
+    EXPECT_TRUE(H.KeyDown(VK_F1));
+    EXPECT_FALSE(H.KeyDown(VK_F12));
+    First->OnKeyPress = [](TObject*, char32_t& Key) {
+        if (Key == U'x')
+            Key = U'g';
+    };
+    H.Key(U'x');
+    EXPECT_EQ(Clicks, 1) << "the accelerator of the character as the handler left it";
 }
 
 } // namespace

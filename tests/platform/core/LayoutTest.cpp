@@ -379,3 +379,38 @@ TEST(LayoutStreaming, AlignAnchorsConstraintsAndBorderStyleRoundTrip) {
     EXPECT_EQ(Shape1.Left(), 250);
     EXPECT_EQ(Shape2.Left(), 280);
 }
+
+// Changes of Align on a control already on its parent: a visible one is laid out at once, a
+// hidden aligned one gives its edge back, and one set back to alNone keeps the distances it has
+// then, not those it had before it was aligned.
+TEST_F(TLayoutFixture, AlignChangedOnAPlacedControl) {
+    TControl* Top = Add(TAlign::alNone, Bounds(10, 30, 20, 10));
+    TControl* Rest = Add(TAlign::alClient, Bounds(0, 0, 5, 5), clBlue);
+    Top->SetAlign(TAlign::alTop);
+    EXPECT_EQ(Top->BoundsRect(), Bounds(0, 0, 100, 10));
+    EXPECT_EQ(Rest->BoundsRect(), Bounds(0, 10, 100, 70));
+    Top->Hide();
+    Top->SetAlign(TAlign::alNone);
+    EXPECT_EQ(Rest->BoundsRect(), Bounds(0, 0, 100, 80)) << "the hidden control's edge is free";
+    // Anchored on every side while small, then aligned to fill the form, then unaligned: it
+    // keeps filling it.
+    auto* Fill = new TSwatch(&F, clLime);
+    Fill->SetAnchors(akLeft | akTop | akRight | akBottom);
+    Fill->SetBounds(0, 0, 5, 5);
+    Fill->SetParent(&F);
+    Fill->SetAlign(TAlign::alClient);
+    Script("resize 140 90");
+    Fill->SetAlign(TAlign::alNone);
+    Script("resize 120 100");
+    EXPECT_EQ(Fill->BoundsRect(), Bounds(0, 0, 120, 100));
+}
+
+// A control's OnResize that hides one laid out before it: the layout runs again and the edge
+// goes to the next.
+TEST_F(TLayoutFixture, AControlHiddenByALaterOnesResizeGivesItsEdgeBack) {
+    TControl* First = Add(TAlign::alTop, Bounds(0, 0, 100, 10));
+    TControl* Second = Add(TAlign::alTop, Bounds(0, 10, 100, 10), clBlue);
+    Second->OnResize = [&](TObject*) { First->Hide(); };
+    Script("resize 120 80");
+    EXPECT_EQ(Second->BoundsRect(), Bounds(0, 0, 120, 10));
+}

@@ -165,6 +165,84 @@ TEST_F(TTimerFixture, DesignerSwallowsTicks) {
     EXPECT_EQ(Joined(), "T@400 Late");
 }
 
+// A timer whose tick would call nothing (no OnTimer, or in the designer) passes over its ticks
+// at once, but as if it had ticked through them: it falls due at the same times afterwards,
+// in the same order among timers due with it, also when a handler makes it able to fire.
+TEST_F(TTimerFixture, TimersThatCannotFireKeepTheirTicksWhenTheyCanAgain) {
+    auto Silence = [](TTimer* T) {
+        T->OnTimer = nullptr;
+        return T;
+    };
+    TTimer* B = Silence(Make("B", 30));
+    TTimer* E = Silence(Make("E", 50)); // due with A at 100, started before it
+    TTimer* A = Make("A", 100);
+    TTimer* F = Silence(Make("F", 50)); // due with A at 100, started after it
+    TComponent Designed(nullptr);
+    Designed.SetDesigning(true);
+    auto* G = new TTimer(&Designed);
+    G->SetName("G");
+    G->SetInterval(40);
+    G->OnTimer = [&](TObject*) { Log.push_back(Fired(*G)); };
+    A->OnTimer = [&](TObject*) {
+        Log.push_back(Fired(*A));
+        for (TTimer* T : {B, E, F})
+            T->OnTimer = [this, T](TObject*) { Log.push_back(Fired(*T)); };
+        Designed.SetDesigning(false);
+        A->SetEnabled(false);
+    };
+    Queue.Advance(200);
+    EXPECT_EQ(Joined(), "A@100 F@100 B@120 G@120 B@150 E@150 F@150 G@160 B@180 E@200 F@200 G@200");
+    delete G;
+}
+
+// A wait as long as a script's longest, in the designer: every tick is passed over, and the
+// timers fall due on their own intervals when the designer lets them fire again.
+TEST_F(TTimerFixture, LongestWaitInTheDesignerFiresNothingAndKeepsTheIntervals) {
+    Make("T", 1);
+    Make("U", 7);
+    Make("N", 3)->OnTimer = nullptr;
+    Owner.SetDesigning(true);
+    const std::uint64_t Wait = 2147483647; // 7 * 306783378 + 1
+    Queue.Advance(Wait);
+    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(Queue.TimeToNext(), std::optional<std::uint64_t>(1));
+    Owner.SetDesigning(false);
+    Queue.Advance(7);
+    std::string Want;
+    for (std::uint64_t Ms = Wait + 1; Ms <= Wait + 7; ++Ms) {
+        Want += (Want.empty() ? "T@" : " T@") + std::to_string(Ms);
+        if (Ms == Wait + 6)
+            Want += " U@" + std::to_string(Ms);
+    }
+    EXPECT_EQ(Joined(), Want);
+    // A real clock that stalled in the designer: one tick passed over, the next an interval on.
+    Log.clear();
+    Owner.DestroyComponents();
+    Start = Queue.Now();
+    Make("R", 100);
+    Owner.SetDesigning(true);
+    Queue.Advance(1050, TCatchUp::Once);
+    Owner.SetDesigning(false);
+    Queue.Advance(100, TCatchUp::Once);
+    EXPECT_EQ(Joined(), "R@1150");
+    // A stall of exactly two intervals is one tick too.
+    Queue.Advance(200, TCatchUp::Once);
+    EXPECT_EQ(Joined(), "R@1150 R@1350");
+}
+
+// A class derived from TTimer may act in Timer without any OnTimer: its ticks are not passed over.
+TEST_F(TTimerFixture, DerivedTimerWithoutHandlerStillTicks) {
+    struct TCounting : TTimer {
+        using TTimer::TTimer;
+        int Ticks = 0;
+        void Timer() override { ++Ticks; }
+    };
+    auto* T = new TCounting(&Owner);
+    T->SetInterval(10);
+    Queue.Advance(100);
+    EXPECT_EQ(T->Ticks, 10);
+}
+
 TEST_F(TTimerFixture, ThrowingHandlerLeavesTheQueueSound) {
     TTimer* T = Make("T", 100);
     int Calls = 0;
@@ -175,6 +253,7 @@ TEST_F(TTimerFixture, ThrowingHandlerLeavesTheQueueSound) {
     };
     EXPECT_THROW(Queue.Advance(250), std::runtime_error);
     EXPECT_EQ(Queue.Now() - Start, 250u) << "the clock still moved on";
+    EXPECT_EQ(Queue.TimeToNext(), std::optional<std::uint64_t>(0)) << "overdue";
     Queue.Advance(0); // 200 is overdue
     Queue.Advance(100);
     EXPECT_EQ(Joined(), "T@250 T@300");

@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Rtl;
 
@@ -131,6 +137,95 @@ TEST_F(TEditFixture, MaxLengthAndReadOnlyLimitTyping) {
     EXPECT_EQ(Clipboard().AsText(), "楼") << "copy still works";
 }
 
+// Keys at the edges of the selection, the clipboard and the limits.
+TEST_F(TEditFixture, SelectionClipboardAndLimitsAtTheirEdges) {
+    struct {
+        const char* Script;
+        int MaxLength;
+        bool ReadOnly;
+        const char* Text;
+        int SelStart;
+        int SelLength;
+        const char* Clip;
+    } const Cases[] = {
+        {"type abcdef\nkey shift+left\nkey shift+left\nkey left", 0, false, "abcdef", 4, 0,
+         "before"},
+        {"type abcd\nkey shift+left\nkey shift+left\ntype xy", 4, false, "abxy", 4, 0, "before"},
+        {"type abcd\nkey shift+left\nkey shift+delete", 0, false, "abc", 3, 0, "d"},
+        {"type abc\nkey ctrl+alt+a", 0, false, "abc", 3, 0, "before"},
+        {"type abc\nkey ctrl+a\nkey ctrl+x", 0, true, "", 0, 0, "before"},
+        {"type abc\nkey ctrl+a\nkey shift+delete", 0, true, "", 0, 0, "before"},
+    };
+    for (const auto& C : Cases) {
+        Edit->SetReadOnly(false);
+        Edit->SetMaxLength(C.MaxLength);
+        Edit->SetText("");
+        Edit->SetFocus();
+        Clipboard().SetAsText("before");
+        if (C.ReadOnly) {
+            Edit->SetText("abc");
+            Edit->SetReadOnly(true);
+        }
+        Run(C.Script);
+        EXPECT_EQ(Edit->Text(), C.ReadOnly ? "abc" : C.Text) << C.Script;
+        if (!C.ReadOnly) {
+            EXPECT_EQ(Edit->SelStart(), C.SelStart) << C.Script;
+            EXPECT_EQ(Edit->SelLength(), C.SelLength) << C.Script;
+        }
+        EXPECT_EQ(Clipboard().AsText(), C.Clip) << C.Script;
+    }
+    // Pasted control characters are dropped, tabs among them.
+    Edit->SetReadOnly(false);
+    Edit->SetMaxLength(0);
+    Edit->SetText("");
+    Clipboard().SetAsText("a\tb\x7F"
+                          "c\x01"
+                          "d\x1F");
+    Run("key ctrl+v");
+    EXPECT_EQ(Edit->Text(), "abcd");
+    // A double click past the end of trailing blanks selects the blanks.
+    Edit->SetText("ab   ");
+    Run("dblclick 120 20");
+    EXPECT_EQ(Edit->SelStart(), 2);
+    EXPECT_EQ(Edit->SelLength(), 3);
+}
+
+// The caret stays just inside the text area: at its last column when it goes right, a third of
+// the area back when it goes left past the text scrolled out; text set in code starts unscrolled.
+// The selection is painted exactly as wide as its text.
+TEST_F(TEditFixture, ScrollingKeepsTheCaretJustInsideAndTheSelectionItsWidth) {
+    TCanvas& C = Form->Canvas();
+    C.Font().Assign(Edit->Font());
+    const int Avail = 120 - 2 * 3 - 1; // the margins, and a column for the caret
+    const std::string Ms(60, 'm');
+    Edit->SetFocus();
+    Edit->SetText(Ms);
+    Edit->SetSelStart(60);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms) - Avail);
+    Run("key backspace\nkey backspace\nkey backspace"); // no room left empty at the right
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms.substr(0, 57)) - Avail);
+    Edit->SetSelStart(0);
+    Form->PaintAll();
+    Edit->SetSelStart(40);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), C.TextWidth(Ms.substr(0, 40)) - Avail);
+    Edit->SetSelStart(20);
+    Form->PaintAll();
+    EXPECT_EQ(Edit->ScrollX(), std::max(0, C.TextWidth(Ms.substr(0, 20)) - Avail / 3));
+    Edit->SetText(std::string(50, 'w'));
+    EXPECT_EQ(Edit->ScrollX(), 0);
+    Edit->SetText("ooo");
+    Edit->SelectAll();
+    Form->PaintAll();
+    const TSurface S = Form->Surface().Pixels();
+    auto Px = [&](int X) { return S.Bits[13 * int(S.Stride) + X] & 0xFFFFFF; };
+    const int End = 13 + C.TextWidth("ooo");
+    EXPECT_EQ(Px(13), ColorToPixel(clHighlight));
+    EXPECT_EQ(Px(End - 1), ColorToPixel(clHighlight));
+    EXPECT_NE(Px(End), ColorToPixel(clHighlight));
+}
+
 TEST_F(TEditFixture, OnChangeFiresOncePerChange) {
     Edit->SetFocus();
     Changes = 0;
@@ -179,6 +274,70 @@ TEST_F(TEditFixture, MouseClickDragAndDoubleClickSelect) {
     EXPECT_EQ(Edit->SelLength(), 16) << "a drag past the end selects to the end";
     Run("dblclick 60 20"); // inside "beta"
     EXPECT_EQ(Edit->SelText(), "beta");
+}
+
+// A click puts the caret at the character boundary nearest the pointer, the first of two as
+// near: every column of the text area, scrolled or not, against the widths of the prefixes.
+TEST_F(TEditFixture, AClickTakesTheNearestBoundaryAtEveryColumn) {
+    struct TCase {
+        const char* Text;
+        const char* Mask;
+        bool ScrolledToEnd;
+    };
+    const TCase Cases[] = {
+        {"iWm.i W", "", false},
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E b", "", false}, // two, three and four bytes
+        {"ab\xE2\x82z\xA9q", "", false},                        // broken sequences
+        {"e\xCC\x81"
+         "e\xCC\x81"
+         "mm\xCC\x81\xCC\x81"
+         "m",
+         "", false}, // marks of no width
+        {"iWm.i W", "*", false},
+        {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "", true},
+        {"mmmm iiii WWWW .... mmmm iiii WWWW .... mmmm", "\u2022", true},
+    };
+    THeadlessBackend Backend(*Form);
+    for (const TCase& Case : Cases) {
+        Edit->SetPasswordChar(Case.Mask);
+        Edit->SetText(Case.Text);
+        Edit->SetFocus();
+        if (Case.ScrolledToEnd) {
+            Edit->SetSelStart(1000);
+            Form->PaintAll();
+            ASSERT_GT(Edit->ScrollX(), 0) << Case.Text;
+        }
+        const int ScrollX = Edit->ScrollX();
+        // The boundaries of the text, each with the width of what is shown before it.
+        const std::string Text = Edit->Text();
+        std::vector<std::pair<int, int>> Widths; // character index, width
+        TCanvas& C = Form->Canvas();
+        C.Font().Assign(Edit->Font());
+        std::string Shown;
+        int Index = 0;
+        for (std::size_t Pos = 0;; ++Index) {
+            Widths.push_back({Index, C.TextWidth(Shown)});
+            if (Pos == Text.size())
+                break;
+            std::size_t Next = Pos + 1;
+            while (Next < Text.size() && (static_cast<unsigned char>(Text[Next]) & 0xC0) == 0x80)
+                ++Next;
+            Shown += *Case.Mask ? std::string(Case.Mask) : Text.substr(Pos, Next - Pos);
+            Pos = Next;
+        }
+        for (int X = 10; X < 132; ++X) {
+            const int Target = X - 10 - 3 + ScrollX; // the edit's left, then its margin
+            int Want = 0, BestDist = INT32_MAX;
+            for (auto [I, W] : Widths)
+                if (std::abs(W - Target) < BestDist) {
+                    BestDist = std::abs(W - Target);
+                    Want = I;
+                }
+            Backend.Click(X, 20);
+            ASSERT_EQ(Edit->CaretPos(), Want) << Case.Text << " mask " << Case.Mask << " x " << X;
+            ASSERT_EQ(Edit->ScrollX(), ScrollX) << "a click alone scrolls nothing";
+        }
+    }
 }
 
 TEST_F(TEditFixture, PasswordCharHidesTextAndIsNotCopied) {
