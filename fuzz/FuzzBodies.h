@@ -637,6 +637,9 @@ inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text,
         Check(D.CanUndo() == CouldUndo, What + ": a paste that failed made an undo step");
         return false;
     }
+    // Text of no objects pastes nothing.
+    if (DesignedText(D) == Before && D.CanUndo() == CouldUndo)
+        return false;
     CheckDesignedFormReadsBack(D, "after " + What);
 
     // The names the pasted text gave its objects (as a stand-in form holds them).
