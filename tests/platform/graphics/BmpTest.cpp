@@ -254,6 +254,25 @@ TEST(Dib, AnIndexEqualToTheTableSizeIsRefused) {
     EXPECT_EQ(DibErrorOf(Dib(2, 1, 4, {0x10, 0x20}, {0x11, 0, 0, 0})), "no error");
 }
 
+TEST(Dib, ABitmapOverTheLimitIsRefusedNamingTheSourceAndTheLimit) {
+    struct TLimit {
+        std::size_t Saved = GetBitmapLimit();
+        ~TLimit() { SetBitmapLimit(Saved); }
+    } Restore;
+    SetBitmapLimit(1024);
+    const TBytes Big = Dib(64, 64, 1, {0, 0xFFFFFF}, TBytes(64 * 8, 0));
+    TBitmap B(3, 3);
+    try {
+        DecodeDib(B, Big, "icons.res: bitmap 7");
+        ADD_FAILURE() << "a bitmap over the limit was decoded";
+    } catch (const EOutOfResources& E) {
+        EXPECT_EQ(std::string(E.what()), "icons.res: bitmap 7: Out of resources: bitmap of 64 x 64 "
+                                         "pixels exceeds the limit of 1024 bytes");
+    }
+    EXPECT_EQ(B.Width(), 3) << "the bitmap is left as it was";
+    EXPECT_NO_THROW(DecodeDib(B, Dib(16, 16, 1, {0, 0xFFFFFF}, TBytes(16 * 4, 0)), "fits"));
+}
+
 TEST(Dib, SidesUpTo32767) {
     auto Header = [](int Width, int Height) {
         const auto Rows = std::size_t((Width + 31) / 32 * 4) * std::size_t(std::abs(Height));
