@@ -11,6 +11,7 @@
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
 #include <mirage/display/EventScript.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Bitmap.h>
@@ -18,6 +19,7 @@
 #include <mirage/graphics/Png.h>
 #include <mirage/packages/PackageInfo.h>
 #include <mirage/packages/Resources.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/streaming/Streaming.h>
 
@@ -414,8 +416,25 @@ inline constexpr std::string_view ScriptForm = R"(object Form1: TForm
 end
 )";
 
+// Whether a timer of the form runs (its own, or the caret's of the edit that has the focus).
+inline bool TimersRun(const Rtl::TComponent& Form) {
+    for (int I = 0; I < Form.ComponentCount(); ++I) {
+        const Rtl::TComponent* C = Form.Components(I);
+        if (const auto* T = dynamic_cast<const Rtl::TTimer*>(C); T && T->Enabled() && T->Interval())
+            return true;
+        if (const auto* E = dynamic_cast<const Rtl::TEdit*>(C); E && E->Blinking())
+            return true;
+    }
+    return false;
+}
+
+// The virtual milliseconds a script may wait while a timer runs: a wait costs what its timers'
+// events cost, so a day of a 1 ms timer is slow by right, not by a fault. Waits while no timer
+// runs are played whole, up to the clock's far end.
+inline constexpr std::uint32_t TimersRunningBudget = 600'000;
+
 // The event-script parser; a script that parses is played on ScriptForm (without its png
-// lines: a fuzzer writes no files).
+// lines: a fuzzer writes no files; its waits within TimersRunningBudget).
 inline void EventScript(TBytes Data) {
     TSmallBitmapLimit Limit;
     Rtl::TEventScript Script;
@@ -437,9 +456,19 @@ inline void EventScript(TBytes Data) {
     auto* Form = dynamic_cast<Rtl::TCustomForm*>(Root.get());
     Check(Form != nullptr, "the script form is not a form");
     Rtl::THeadlessBackend Backend(*Form);
+    std::uint32_t Budget = TimersRunningBudget;
     try {
         Backend.Paint();
-        Rtl::RunEventScript(Backend, Script);
+        // Line by line, as RunEventScript plays them, so that a wait is seen as it comes.
+        for (Rtl::TScriptEvent& E : Script.Events) {
+            if (!Backend.Form())
+                break;
+            if (E.Kind == Rtl::TScriptEvent::TKind::Wait && TimersRun(*Form)) {
+                E.Milliseconds = std::min(E.Milliseconds, Budget);
+                Budget -= E.Milliseconds;
+            }
+            Rtl::RunEventScript(Backend, Rtl::TEventScript{Script.Name, {E}});
+        }
         Backend.Run();
     } catch (const Rtl::Exception&) {
     }
