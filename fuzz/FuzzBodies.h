@@ -651,9 +651,9 @@ inline void CollectNames(const Rtl::TFormObject& Obj, std::vector<std::string>& 
 // the form reads back from its text, the pasted components' references to components of the
 // text name the pasted copies (never a component the form had before, whose name the text also
 // has), and an undo gives back the form before it and a redo the form after it; or it raises one
-// of the runtime's errors and changes nothing. Says whether it pasted.
-inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text,
-                         const std::string& What) {
+// of the runtime's errors and changes nothing (a fault where MustPaste). Says whether it pasted.
+inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text, const std::string& What,
+                         bool MustPaste = false) {
     const std::optional<std::string> Before = DesignedText(D);
     const bool CouldUndo = D.CanUndo();
     std::vector<const Rtl::TComponent*> Existing;
@@ -661,7 +661,8 @@ inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text,
         Existing.push_back(D.Form().Components(I));
     try {
         D.PasteText(Text);
-    } catch (const Rtl::Exception&) {
+    } catch (const Rtl::Exception& E) {
+        Check(!MustPaste, What + ": refused: " + E.what() + "\n" + std::string(Text));
         Check(DesignedText(D) == Before, What + ": a paste that failed changed the form");
         Check(D.CanUndo() == CouldUndo, What + ": a paste that failed made an undo step");
         return false;
@@ -720,9 +721,11 @@ inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text,
     return true;
 }
 
-// The designer's paste: the input is pasted as form text onto PasteForm, then pasted again into
-// its panel (where every name is taken now), and what that selected is copied and pasted onto
-// the form; see PasteChecked for what each must keep. The designed form paints at the end.
+// The designer's paste: the input is pasted as form text onto PasteForm; once it pastes, it
+// pastes there again, where its names and places are taken now, and must (the designer renames
+// and moves what it pastes, nothing else differs); then into the panel, and what that selected
+// is copied and pasted onto the form, which must take it too (it is no deeper than what the
+// panel took). See PasteChecked for what each paste keeps. The designed form paints at the end.
 inline void Paste(TBytes Data) {
     TSmallBitmapLimit Limit;
     MiraCtrl::RegisterClasses();
@@ -738,6 +741,8 @@ inline void Paste(TBytes Data) {
                                   Rtl::TFormEncoding::Text);
         const std::string_view Text = AsChars(Data);
         if (PasteChecked(D, Text, "pasted onto the form")) {
+            D.Select(nullptr);
+            PasteChecked(D, Text, "pasted onto the form again", true);
             D.Select(dynamic_cast<Rtl::TControl*>(D.Form().FindComponent("Panel1")));
             if (PasteChecked(D, Text, "pasted into the panel") && !D.Selection().empty()) {
                 std::string Copied;
@@ -747,7 +752,7 @@ inline void Paste(TBytes Data) {
                 }
                 D.Select(nullptr);
                 if (!Copied.empty())
-                    PasteChecked(D, Copied, "copied and pasted again");
+                    PasteChecked(D, Copied, "copied and pasted onto the form", true);
             }
         }
         Rtl::THeadlessBackend Backend(D.Form());
