@@ -639,9 +639,10 @@ inline void CheckDesignedFormReadsBack(const MirageDesign::TDesigner& D, const s
           What + ", the designed form read back from binary writes differently:\n" + *Text);
 }
 
-// Every name an object of a parsed tree has, at any depth.
+// Every name an object of a parsed tree gives a new component, at any depth (an inherited
+// object names one that exists).
 inline void CollectNames(const Rtl::TFormObject& Obj, std::vector<std::string>& Names) {
-    if (!Obj.Name.empty())
+    if (!Obj.Name.empty() && !(Obj.Flags & Rtl::ffInherited))
         Names.push_back(Obj.Name);
     for (const Rtl::TFormObject& Child : Obj.Children)
         CollectNames(Child, Names);
