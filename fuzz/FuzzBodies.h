@@ -624,8 +624,13 @@ inline void CheckDesignedFormReadsBack(const MirageDesign::TDesigner& D, const s
     if (!Text)
         return;
     const Rtl::TFormReadOptions Options = ReadOptions();
-    TReadBack FromText(*Text, Options);
-    const std::string Again = Rtl::WriteFormText(*FromText.Root);
+    std::optional<TReadBack> FromText;
+    try {
+        FromText.emplace(*Text, Options);
+    } catch (const TInvariantBroken& E) {
+        Check(false, What + ", " + E.what());
+    }
+    const std::string Again = Rtl::WriteFormText(*FromText->Root);
     Check(Again == *Text,
           What + ", the designed form reads back to another:\n" + *Text + "---\n" + Again);
     std::vector<std::uint8_t> Binary;
