@@ -60,6 +60,12 @@ if ! cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER
   exit 2
 fi
 
+# A target the build makes but this script does not know would never run.
+for Exe in "$BUILD"/fuzz/fuzz_*; do
+  Name="${Exe##*/fuzz_}"
+  [[ -n "${MAX_LEN[$Name]:-}" ]] || { echo "fuzz: $Exe is built but fuzz.sh does not know it" >&2; exit 2; }
+done
+
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/fuzz/lsan.supp"
