@@ -7,8 +7,11 @@
 // fault: a sanitizer report, an exception of another kind (which escapes), or a broken
 // invariant, which throws TInvariantBroken saying what went wrong.
 
+#include <design/Designer.h>
 #include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
+#include <mirage/core/Timer.h>
 #include <mirage/display/EventScript.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Bitmap.h>
@@ -16,6 +19,7 @@
 #include <mirage/graphics/Png.h>
 #include <mirage/packages/PackageInfo.h>
 #include <mirage/packages/Resources.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
 #include <mirage/streaming/Streaming.h>
 
@@ -23,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -328,12 +333,14 @@ inline void Resources(TBytes Data) {
     }
 }
 
-// A small form with one control of each kind the scripts can reach.
+// A form with a control of every class the runtime and the package register (a timer and an
+// edit box among them), for the scripts to reach: the timer runs, its handler and the edit's do
+// nothing.
 inline constexpr std::string_view ScriptForm = R"(object Form1: TForm
   Left = 0
   Top = 0
-  Width = 240
-  Height = 160
+  Width = 320
+  Height = 240
   Caption = 'Fuzz'
   object Panel1: TPanel
     Left = 8
@@ -346,6 +353,14 @@ inline constexpr std::string_view ScriptForm = R"(object Form1: TForm
       Width = 80
       Height = 24
       Caption = 'Button'
+    end
+    object Edit2: TEdit
+      Left = 4
+      Top = 32
+      Width = 100
+      Height = 21
+      TabOrder = 1
+      Text = 'in a panel'
     end
   end
   object MirageLabel1: TMirageLabel
@@ -364,13 +379,64 @@ inline constexpr std::string_view ScriptForm = R"(object Form1: TForm
   object Label1: TLabel
     Left = 140
     Top = 80
-    Caption = 'Text'
+    Caption = '&Text'
+    FocusControl = Edit1
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 100
+    Width = 150
+    Height = 21
+    TabOrder = 2
+    Text = 'Edit1'
+    OnChange = Edit1Change
+  end
+  object Shape1: TShape
+    Left = 190
+    Top = 8
+    Width = 40
+    Height = 40
+    Shape = stCircle
+  end
+  object Image1: TImage
+    Left = 240
+    Top = 8
+    Width = 40
+    Height = 40
+  end
+  object SpeedButton1: TSpeedButton
+    Left = 190
+    Top = 60
+    Width = 40
+    Height = 24
+    Caption = 'Go'
+    GroupIndex = 2
+  end
+  object Timer1: TTimer
+    OnTimer = Timer1Timer
   end
 end
 )";
 
+// Whether a timer of the form runs (its own, or the caret's of the edit that has the focus).
+inline bool TimersRun(const Rtl::TComponent& Form) {
+    for (int I = 0; I < Form.ComponentCount(); ++I) {
+        const Rtl::TComponent* C = Form.Components(I);
+        if (const auto* T = dynamic_cast<const Rtl::TTimer*>(C); T && T->Enabled() && T->Interval())
+            return true;
+        if (const auto* E = dynamic_cast<const Rtl::TEdit*>(C); E && E->Blinking())
+            return true;
+    }
+    return false;
+}
+
+// The virtual milliseconds a script may wait while a timer runs: a wait costs what its timers'
+// events cost, so a day of a 1 ms timer is slow by right, not by a fault. Waits while no timer
+// runs are played whole, up to the clock's far end.
+inline constexpr std::uint32_t TimersRunningBudget = 600'000;
+
 // The event-script parser; a script that parses is played on ScriptForm (without its png
-// lines: a fuzzer writes no files).
+// lines: a fuzzer writes no files; its waits within TimersRunningBudget).
 inline void EventScript(TBytes Data) {
     TSmallBitmapLimit Limit;
     Rtl::TEventScript Script;
@@ -388,13 +454,23 @@ inline void EventScript(TBytes Data) {
         return E.Kind == Rtl::TScriptEvent::TKind::Png;
     });
     MiraCtrl::RegisterClasses();
-    std::unique_ptr<Rtl::TComponent> Root = Rtl::ReadFormFromString(ScriptForm);
+    std::unique_ptr<Rtl::TComponent> Root = Rtl::ReadFormFromString(ScriptForm, ReadOptions());
     auto* Form = dynamic_cast<Rtl::TCustomForm*>(Root.get());
     Check(Form != nullptr, "the script form is not a form");
     Rtl::THeadlessBackend Backend(*Form);
+    std::uint32_t Budget = TimersRunningBudget;
     try {
         Backend.Paint();
-        Rtl::RunEventScript(Backend, Script);
+        // Line by line, as RunEventScript plays them, so that a wait is seen as it comes.
+        for (Rtl::TScriptEvent& E : Script.Events) {
+            if (!Backend.Form())
+                break;
+            if (E.Kind == Rtl::TScriptEvent::TKind::Wait && TimersRun(*Form)) {
+                E.Milliseconds = std::min(E.Milliseconds, Budget);
+                Budget -= E.Milliseconds;
+            }
+            Rtl::RunEventScript(Backend, Rtl::TEventScript{Script.Name, {E}});
+        }
         Backend.Run();
     } catch (const Rtl::Exception&) {
     }
@@ -480,6 +556,222 @@ inline void PictureData(TBytes Data) {
     Check(Again.Data() == Saved, "a picture loaded from its own data gives other data back");
 }
 
+// The form the paste target pastes onto: a panel holding a button and an edit box, a label
+// whose FocusControl is that edit box, the package's three controls and a timer, so that pasted
+// names are taken and pasted references can name a control the form already has.
+inline constexpr std::string_view PasteForm = R"(object Form1: TForm
+  Left = 0
+  Top = 0
+  Caption = 'Form1'
+  ClientHeight = 300
+  ClientWidth = 400
+  object Panel1: TPanel
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 120
+    Caption = 'Panel1'
+    object MirageButton1: TMirageButton
+      Left = 8
+      Top = 8
+      Width = 75
+      Height = 25
+      Caption = 'MirageButton1'
+    end
+    object Edit1: TEdit
+      Left = 8
+      Top = 40
+      Width = 120
+      Height = 21
+      TabOrder = 1
+      Text = 'Edit1'
+    end
+  end
+  object Label1: TLabel
+    Left = 8
+    Top = 136
+    Caption = '&Label1'
+    FocusControl = Edit1
+  end
+  object MirageLabel1: TMirageLabel
+    Left = 8
+    Top = 160
+    Caption = 'MirageLabel1'
+  end
+  object MiraSpeedBtn1: TMiraSpeedBtn
+    Left = 216
+    Top = 8
+    Width = 25
+    Height = 25
+  end
+  object Timer1: TTimer
+    OnTimer = Timer1Timer
+  end
+end
+)";
+
+// The designed form as the writer writes it, or nothing where the writer refuses it.
+inline std::optional<std::string> DesignedText(const MirageDesign::TDesigner& D) {
+    try {
+        return Rtl::WriteFormText(D.Form());
+    } catch (const Rtl::EWriteError&) {
+        return std::nullopt;
+    }
+}
+
+// What the designer holds is what its text reads to: the text reads back, in either encoding,
+// to a form that writes the very same text.
+inline void CheckDesignedFormReadsBack(const MirageDesign::TDesigner& D, const std::string& What) {
+    const std::optional<std::string> Text = DesignedText(D);
+    if (!Text)
+        return;
+    const Rtl::TFormReadOptions Options = ReadOptions();
+    std::optional<TReadBack> FromText;
+    try {
+        FromText.emplace(*Text, Options);
+    } catch (const TInvariantBroken& E) {
+        Check(false, What + ", " + E.what());
+    }
+    const std::string Again = Rtl::WriteFormText(*FromText->Root);
+    Check(Again == *Text,
+          What + ", the designed form reads back to another:\n" + *Text + "---\n" + Again);
+    std::vector<std::uint8_t> Binary;
+    try {
+        Binary = Rtl::WriteFormBinary(D.Form());
+    } catch (const Rtl::EWriteError& E) {
+        Check(false, What + ", the designed form writes as text but not in binary: " + E.what());
+    }
+    TReadBack FromBinary(Binary, Options);
+    Check(Rtl::WriteFormText(*FromBinary.Root) == *Text,
+          What + ", the designed form read back from binary writes differently:\n" + *Text);
+}
+
+// Every name an object of a parsed tree gives a new component, at any depth (an inherited
+// object names one that exists).
+inline void CollectNames(const Rtl::TFormObject& Obj, std::vector<std::string>& Names) {
+    if (!Obj.Name.empty() && !(Obj.Flags & Rtl::ffInherited))
+        Names.push_back(Obj.Name);
+    for (const Rtl::TFormObject& Child : Obj.Children)
+        CollectNames(Child, Names);
+}
+
+// One paste of Text onto the designer's selected container. A paste either succeeds, and then
+// the form reads back from its text, the pasted components' references to components of the
+// text name the pasted copies (never a component the form had before, whose name the text also
+// has), and an undo gives back the form before it and a redo the form after it; or it raises one
+// of the runtime's errors and changes nothing (a fault where MustPaste). Says whether it pasted.
+inline bool PasteChecked(MirageDesign::TDesigner& D, std::string_view Text, const std::string& What,
+                         bool MustPaste = false) {
+    const std::optional<std::string> Before = DesignedText(D);
+    const bool CouldUndo = D.CanUndo();
+    std::vector<const Rtl::TComponent*> Existing;
+    for (int I = 0; I < D.Form().ComponentCount(); ++I)
+        Existing.push_back(D.Form().Components(I));
+    try {
+        D.PasteText(Text);
+    } catch (const Rtl::Exception& E) {
+        Check(!MustPaste, What + ": refused: " + E.what() + "\n" + std::string(Text));
+        Check(DesignedText(D) == Before, What + ": a paste that failed changed the form");
+        Check(D.CanUndo() == CouldUndo, What + ": a paste that failed made an undo step");
+        return false;
+    }
+    // Text of no objects pastes nothing.
+    if (DesignedText(D) == Before && D.CanUndo() == CouldUndo)
+        return false;
+    CheckDesignedFormReadsBack(D, "after " + What);
+
+    // The names the pasted text gave its objects (as a stand-in form holds them).
+    std::vector<std::string> TextNames;
+    try {
+        Rtl::TFormObject Tree =
+            Rtl::ParseFormText("object Form1: TForm " + std::string(Text) + "\nend\n", "paste");
+        CollectNames(Tree, TextNames);
+    } catch (const Rtl::Exception&) {
+    }
+    for (int I = 0; I < D.Form().ComponentCount(); ++I) {
+        const Rtl::TComponent* C = D.Form().Components(I);
+        if (std::find(Existing.begin(), Existing.end(), C) != Existing.end())
+            continue;
+        for (const Rtl::TPropInfo* P : C->ClassInfo().AllProperties()) {
+            if (P->Kind != Rtl::TPropKind::Component || !P->GetComponent)
+                continue;
+            const Rtl::TComponent* Target = P->GetComponent(*C);
+            if (!Target || std::find(Existing.begin(), Existing.end(), Target) == Existing.end() ||
+                std::none_of(TextNames.begin(), TextNames.end(), [&](const std::string& N) {
+                    return Rtl::SameText(N, Target->Name());
+                }))
+                continue;
+            Check(false, What + ": the pasted " + C->Name() + "." + P->Name + " names the " +
+                             Target->Name() + " the form had, not the pasted one");
+        }
+    }
+
+    const std::optional<std::string> After = DesignedText(D);
+    Check(D.CanUndo(), What + ": a paste made no undo step");
+    try {
+        D.Undo();
+    } catch (const Rtl::Exception&) {
+        Check(DesignedText(D) == After, What + ": an undo that failed changed the form");
+        return true;
+    }
+    Check(DesignedText(D) == Before, What + ": undone, the form is not the one before:\n" +
+                                         Before.value_or("") + "---\n" +
+                                         DesignedText(D).value_or(""));
+    try {
+        D.Redo();
+    } catch (const Rtl::Exception&) {
+        Check(DesignedText(D) == Before, What + ": a redo that failed changed the form");
+        return true;
+    }
+    Check(DesignedText(D) == After, What + ": redone, the form is not the one after:\n" +
+                                        After.value_or("") + "---\n" +
+                                        DesignedText(D).value_or(""));
+    return true;
+}
+
+// The designer's paste: the input is pasted as form text onto PasteForm; once it pastes, it
+// pastes there again, where its names and places are taken now, and must (the designer renames
+// and moves what it pastes, nothing else differs); then into the panel, and what that selected
+// is copied and pasted onto the form, which must take it too (it is no deeper than what the
+// panel took). See PasteChecked for what each paste keeps. The designed form paints at the end.
+inline void Paste(TBytes Data) {
+    TSmallBitmapLimit Limit;
+    MiraCtrl::RegisterClasses();
+    Rtl::TMemoryClipboard Board;
+    Rtl::TClipboardInUse UseBoard(&Board);
+    const std::size_t FormsBefore = Rtl::Forms().size();
+    {
+        std::unique_ptr<Rtl::TComponent> Root = Rtl::ReadFormFromString(PasteForm, ReadOptions());
+        auto* Form = dynamic_cast<Rtl::TCustomForm*>(Root.get());
+        Check(Form != nullptr, "the paste form is not a form");
+        Root.release();
+        MirageDesign::TDesigner D(std::unique_ptr<Rtl::TCustomForm>(Form), "fuzz.dfm",
+                                  Rtl::TFormEncoding::Text);
+        const std::string_view Text = AsChars(Data);
+        if (PasteChecked(D, Text, "pasted onto the form")) {
+            D.Select(nullptr);
+            PasteChecked(D, Text, "pasted onto the form again", true);
+            D.Select(dynamic_cast<Rtl::TControl*>(D.Form().FindComponent("Panel1")));
+            if (PasteChecked(D, Text, "pasted into the panel") && !D.Selection().empty()) {
+                std::string Copied;
+                try {
+                    Copied = D.SelectionText();
+                } catch (const Rtl::EWriteError&) {
+                }
+                D.Select(nullptr);
+                if (!Copied.empty())
+                    PasteChecked(D, Copied, "copied and pasted onto the form", true);
+            }
+        }
+        Rtl::THeadlessBackend Backend(D.Form());
+        try {
+            Backend.Paint();
+        } catch (const Rtl::Exception&) {
+        }
+    }
+    Check(Rtl::Forms().size() == FormsBefore, "the designer left a form behind");
+}
+
 struct TTarget {
     const char* Name; // also the folder of its regression inputs
     void (*Body)(TBytes Data);
@@ -494,6 +786,7 @@ inline constexpr TTarget Targets[] = {
     {"png", Png},
     {"bmp", Bmp},
     {"picture_data", PictureData},
+    {"paste", Paste},
 };
 
 } // namespace MirageFuzz

@@ -294,9 +294,10 @@ PROPS = ("Alignment AllowAllUp AutoSize BevelInner BevelOuter BevelWidth BorderW
          "OnMouseUp ParentColor ParentFont ParentShowHint PixelsPerInch Proportional Shape "
          "ShowAccelChar ShowHint Spacing Stretch TabOrder Tag TextHeight Top Transparent Visible "
          "Width WordWrap Font.Height Font.Name Font.Style Font.Color Font.Charset Font.Size "
-         "Brush.Color Brush.Style Pen.Color Pen.Style Pen.Width Pen.Mode Picture.Data").split()
+         "Brush.Color Brush.Style Pen.Color Pen.Style Pen.Width Pen.Mode Picture.Data Text MaxLength "
+         "PasswordChar ReadOnly Interval OnTimer OnChange").split()
 CLASSES = ("TForm TImage TLabel TMiraSpeedBtn TMirageButton TMirageLabel TPanel TShape "
-           "TSpeedButton").split()
+           "TSpeedButton TEdit TTimer").split()
 IDENTS = ("SrcAnd SrcCopy SrcInvert SrcPaint NotSrcCopy MergeCopy Whiteness Blackness "
           "blGlyphTop blGlyphLeft bvLowered bvNone bvRaised stCircle stEllipse stRoundRect "
           "taCenter taRightJustify tlBottom tlCenter fsBold fsItalic fsUnderline fsStrikeOut "
@@ -329,11 +330,13 @@ def write_dicts():
                 "\x04\xff\xff\xff\x7f", "\x06\x05Hello", "\x0a\x04\x00\x00\x00",
                 "\x12\x01\x00\x00\x00", "\x14\x01\x00\x00\x00", "\x0c\x01\x00\x00\x00", "\x09",
                 "\x08", "\x0d", "\x05", "\x0f", "\x10", "\x11", "\x13"])
-    names = "Form1 Panel1 MirageButton1 MirageLabel1 MiraSpeedBtn1 Label1".split()
+    names = ("Form1 Panel1 MirageButton1 MirageLabel1 MiraSpeedBtn1 Label1 Edit1 Edit2 Shape1 "
+             "Image1 SpeedButton1 Timer1").split()
     write_dict("event_script", "event scripts",
                ["move ", "down ", "up ", "click ", "dblclick ", "key ", "set ", "paint", "png ",
-                "wait ", "left ", "right ", "middle ", " alt", "space", "#", "\n", "-1",
-                "2147483647", "$FF", "0x10", "'", "[fsBold]", "True", "False", "clRed"] +
+                "wait ", "left ", "right ", "middle ", " alt", "space", "type ", "shift+", "ctrl+",
+                "alt+", "tab", "backspace", "delete", "home", "end", "f12", "resize ", "#", "\n",
+                "-1", "2147483647", "$FF", "0x10", "'", "[fsBold]", "True", "False", "clRed"] +
                [n + "." for n in names] + PROPS + IDENTS)
 
 
@@ -432,8 +435,235 @@ def main():
         "buttons.txt": "move 12 12\ndown left 12 12\nmove 40 20\nup left 40 20\n"
                        "click 150 20\nclick 150 20\nwait 2147483647\n",
     }
+    # Scripts for the edit boxes, the focus, the timer and the runtime's other controls of the
+    # script form (FuzzBodies.h).
+    scripts.update({
+        'edit_keys.txt': (
+            'key tab\n'
+            'key shift+tab\n'
+            'key ctrl+shift+left\n'
+            'key ctrl++\n'
+            'key f1\n'
+            'type Grüße 蜃気楼\n'
+            'key backspace\n'
+        ),
+        'edit_typing.txt': (
+            "# the edit box: focus by a click, typing, selection, clipboard, the caret's blink\n"
+            'click 20 110\n'
+            'type hello wörld\n'
+            'key home\n'
+            'key shift+end\n'
+            'key ctrl+c\n'
+            'key delete\n'
+            'key ctrl+v\n'
+            'key ctrl+a\n'
+            'key backspace\n'
+            'type 蜃気楼 and more\n'
+            'dblclick 30 110\n'
+            'wait 600\n'
+            'key left\n'
+            'key ctrl+right\n'
+            'key shift+ctrl+left\n'
+            'key ctrl+x\n'
+            'key shift+insert\n'
+            'down left 100 110\n'
+            'move 12 110\n'
+            'up left 12 110\n'
+            'wait 530\n'
+            'set Edit1.MaxLength 3\n'
+            'type abcdef\n'
+            "set Edit1.PasswordChar '*'\n"
+            'key ctrl+c\n'
+            'set Edit1.ReadOnly True\n'
+            'type x\n'
+            "set Edit1.Text 'Zz'\n"
+            'set Edit1.AutoSize False\n'
+            'set Edit1.Font.Height -30\n'
+            'paint\n'
+        ),
+        'focus_keys.txt': (
+            "# focus by keys: tab through the edit boxes, an accelerator to the label's FocusControl\n"
+            'key tab\n'
+            'type in the panel\n'
+            'key tab\n'
+            'key shift+tab\n'
+            'key alt+t\n'
+            'type by the label\n'
+            'key t alt\n'
+            'key end\n'
+            'key backspace\n'
+            "set Label1.Caption 'Mo&ve'\n"
+            'key alt+v\n'
+            'type moved\n'
+            'set Edit2.Visible False\n'
+            'key tab\n'
+            'set Edit2.Enabled False\n'
+            'key tab\n'
+            'wait 1060\n'
+        ),
+        'timer.txt': (
+            '# the timer: it fires while it runs, its interval and state set from the script\n'
+            'wait 250\n'
+            'wait 1000\n'
+            'set Timer1.Interval 10\n'
+            'wait 100\n'
+            'set Timer1.Enabled False\n'
+            'wait 100\n'
+            'set Timer1.Enabled True\n'
+            'set Timer1.Interval 0\n'
+            'wait 50\n'
+            'set Timer1.Interval 1\n'
+            'click 20 110\n'
+            'wait 20\n'
+            'set Timer1.Enabled False\n'
+            'wait 10000\n'
+        ),
+        'standard_controls.txt': (
+            '# the shape, the image, the speed button, the panel\n'
+            'click 210 72\n'
+            'click 210 72\n'
+            'set SpeedButton1.AllowAllUp True\n'
+            'click 210 72\n'
+            'dblclick 210 28\n'
+            'set Shape1.Shape stEllipse\n'
+            'set Shape1.Pen.Width 3\n'
+            'set Shape1.Brush.Style bsBDiagonal\n'
+            'set Image1.Stretch True\n'
+            'set Image1.Center True\n'
+            'click 260 28\n'
+            'set SpeedButton1.Down True\n'
+            'set SpeedButton1.Flat True\n'
+            'move 210 72\n'
+            'move 300 200\n'
+            'set SpeedButton1.Layout blGlyphTop\n'
+            'set Panel1.BevelOuter bvLowered\n'
+            'set Panel1.BorderWidth 4\n'
+            'resize 200 100\n'
+            'paint\n'
+            'resize 320 240\n'
+            'paint\n'
+        ),
+    })
     for name, text in scripts.items():
         put("event_script", name, text)
+
+    # Groups of controls as the designer's clipboard holds them, pasted onto the paste form
+    # (FuzzBodies.h): nested panels, the package's controls, labels with a FocusControl among
+    # the pasted controls and out of them, timers, the runtime's other controls.
+    pastes = {
+        'label-focus-control.txt': (
+            'object Label1: TLabel\n'
+            '  Left = 8\n'
+            '  Top = 136\n'
+            "  Caption = '&Name'\n"
+            '  FocusControl = Edit1\n'
+            'end\n'
+            'object Edit1: TEdit\n'
+            '  Left = 64\n'
+            '  Top = 132\n'
+            '  Width = 120\n'
+            '  Height = 21\n'
+            '  TabOrder = 0\n'
+            "  Text = 'copied'\n"
+            'end\n'
+            'object Label3: TLabel\n'
+            '  Left = 8\n'
+            '  Top = 240\n'
+            "  Caption = 'To the panel'\n"
+            '  FocusControl = Panel1\n'
+            'end\n'
+        ),
+        'nested-panels.txt': (
+            'object Panel2: TPanel\n'
+            '  Left = 216\n'
+            '  Top = 48\n'
+            '  Width = 160\n'
+            '  Height = 120\n'
+            "  Caption = ''\n"
+            '  object Panel3: TPanel\n'
+            '    Left = 8\n'
+            '    Top = 8\n'
+            '    Width = 140\n'
+            '    Height = 100\n'
+            '    Align = alClient\n'
+            '    object Panel4: TPanel\n'
+            '      Left = 4\n'
+            '      Top = 4\n'
+            '      Width = 100\n'
+            '      Height = 60\n'
+            '      BevelOuter = bvLowered\n'
+            '      object Label2: TLabel\n'
+            '        Left = 4\n'
+            '        Top = 4\n'
+            "        Caption = 'deep'\n"
+            '      end\n'
+            '    end\n'
+            '  end\n'
+            'end\n'
+        ),
+        'overlay-controls.txt': (
+            'object MirageLabel2: TMirageLabel\n'
+            '  Left = 8\n'
+            '  Top = 200\n'
+            "  Caption = 'Over'\n"
+            '  MirageMode = SrcAnd\n'
+            '  Transparent = True\n'
+            'end\n'
+            'object MirageButton2: TMirageButton\n'
+            '  Left = 96\n'
+            '  Top = 200\n'
+            '  Width = 75\n'
+            '  Height = 25\n'
+            "  Caption = '&Go'\n"
+            '  ColorBtn = clLime\n'
+            'end\n'
+            'object MiraSpeedBtn2: TMiraSpeedBtn\n'
+            '  Left = 180\n'
+            '  Top = 200\n'
+            '  Width = 25\n'
+            '  Height = 25\n'
+            '  GroupIndex = 1\n'
+            '  Down = True\n'
+            '  AllowAllUp = True\n'
+            'end\n'
+        ),
+        'shapes-images.txt': (
+            'object Shape1: TShape\n'
+            '  Left = 250\n'
+            '  Top = 150\n'
+            '  Width = 65\n'
+            '  Height = 65\n'
+            '  Brush.Color = clRed\n'
+            '  Shape = stRoundRect\n'
+            'end\n'
+            'object Image1: TImage\n'
+            '  Left = 320\n'
+            '  Top = 150\n'
+            '  Width = 40\n'
+            '  Height = 40\n'
+            '  Stretch = True\n'
+            'end\n'
+            'object SpeedButton1: TSpeedButton\n'
+            '  Left = 320\n'
+            '  Top = 200\n'
+            '  Width = 23\n'
+            '  Height = 22\n'
+            "  Caption = 'S'\n"
+            '  Flat = True\n'
+            'end\n'
+        ),
+        'timer.txt': (
+            'object Timer1: TTimer\n'
+            '  Interval = 50\n'
+            '  OnTimer = Timer1Timer\n'
+            'end\n'
+            'object Timer2: TTimer\n'
+            '  Enabled = False\n'
+            'end\n'
+        ),
+    }
+    for name, text in pastes.items():
+        put("paste", name, text)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # fuzz.sh [TARGET...]: builds the libFuzzer targets (fuzz/) with clang and runs each for a
 # bounded time, from its seeds (fuzz/corpus/TARGET) and the inputs that once crashed it
-# (tests/data/fuzz-regressions/TARGET). Stops at the first crash, timeout or leak and prints the
-# input that reproduces it. Exits 0 when nothing was found, 1 on a finding, 2 when the fuzzers
-# could not be built or run (no clang, an unknown target, a build error).
+# (tests/data/fuzz-regressions/TARGET). A target stops at its first crash, timeout or leak and
+# prints the input that reproduces it; the others run on. Exits 0 when nothing was found, 1 on a
+# finding, 2 when the fuzzers could not be built or run (no clang, an unknown target, a build
+# error).
 #
 #   MIRAGE_FUZZ_SECONDS   seconds per target (default 60)
 #   MIRAGE_FUZZ_JOBS      targets run at once (default: half the processors)
@@ -30,6 +31,7 @@ declare -A MAX_LEN=(
   [png]=16384
   [bmp]=16384
   [picture_data]=16384
+  [paste]=16384
 )
 # Dictionaries of tokens (fuzz/NAME.dict) that help a mutation hit the syntax.
 declare -A DICT=(
@@ -37,8 +39,9 @@ declare -A DICT=(
   [form_binary]=form_binary
   [form_convert]=form_text
   [event_script]=event_script
+  [paste]=form_text
 )
-ALL=(form_text form_binary form_convert resources event_script png bmp picture_data)
+ALL=(form_text form_binary form_convert resources event_script png bmp picture_data paste)
 if (($#)); then
   TARGETS=("$@")
 else
@@ -56,6 +59,12 @@ if ! cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER
   echo "fuzz: the fuzzers did not build" >&2
   exit 2
 fi
+
+# A target the build makes but this script does not know would never run.
+for Exe in "$BUILD"/fuzz/fuzz_*; do
+  Name="${Exe##*/fuzz_}"
+  [[ -n "${MAX_LEN[$Name]:-}" ]] || { echo "fuzz: $Exe is built but fuzz.sh does not know it" >&2; exit 2; }
+done
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
@@ -100,33 +109,31 @@ report_failure() {
 
 mkdir -p "$BUILD/logs"
 echo "fuzz: ${#TARGETS[@]} targets, ${SECONDS_EACH}s each, $JOBS at a time"
+# Every target runs its time whatever another found (a finding in one says nothing of the
+# others); each is reported as it ends.
 declare -A PIDS=() # pid -> target
-Failed=""
+Failed=()
 Next=0
 while ((Next < ${#TARGETS[@]} || ${#PIDS[@]})); do
-  while [[ -z "$Failed" ]] && ((Next < ${#TARGETS[@]} && ${#PIDS[@]} < JOBS)); do
+  while ((Next < ${#TARGETS[@]} && ${#PIDS[@]} < JOBS)); do
     T="${TARGETS[$Next]}"
     Next=$((Next + 1))
     run_target "$T" &
     PIDS[$!]="$T"
   done
-  ((${#PIDS[@]})) || break
   Status=0
   wait -n -p Done "${!PIDS[@]}" || Status=$?
   T="${PIDS[$Done]}"
   unset "PIDS[$Done]"
   if ((Status == 0)); then
     summary "$T"
-  elif [[ -z "$Failed" ]]; then
-    Failed="$T"
+  else
+    Failed+=("$T")
     report_failure "$T"
-    # Stop the others this script started: each target runs as its own background job.
-    for P in "${!PIDS[@]}"; do
-      kill "$P" 2>/dev/null || true
-    done
   fi
 done
-if [[ -n "$Failed" ]]; then
+if ((${#Failed[@]})); then
+  echo "fuzz: findings in ${Failed[*]}" >&2
   exit 1
 fi
 echo "fuzz: no crashes"

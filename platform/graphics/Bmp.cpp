@@ -251,6 +251,13 @@ std::vector<std::uint32_t> ReadDibColorTable(std::span<const std::uint8_t> Dib,
 
 void DecodeDib(TBitmap& Bitmap, std::span<const std::uint8_t> Dib, const std::string& Source) {
     TDibHeader H = ReadDibHeader(Dib, Source);
+    // A bitmap of more than the limit is refused before its pixels are held: at one bit a pixel
+    // they would take 32 times the DIB's size.
+    try {
+        TBitmap::CheckSize(H.Width, H.Height);
+    } catch (const EOutOfResources& E) {
+        throw EOutOfResources(Source + ": " + E.what());
+    }
     std::vector<std::uint32_t> Table = ReadDibColorTable(Dib, Source);
     std::vector<std::uint32_t> Pixels(std::size_t(H.Width) * H.Height);
     for (int Y = 0; Y < H.Height; ++Y) {

@@ -47,7 +47,9 @@ TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib, const std::string& S
 // The colour table as 0x00RRGGBB pixels.
 std::vector<std::uint32_t> ReadDibColorTable(std::span<const std::uint8_t> Dib,
                                              const std::string& Source);
-// Decodes the DIB into Bitmap, which is left as it was when the DIB is refused.
+// Decodes the DIB into Bitmap, which is left as it was when the DIB is refused. A bitmap larger
+// than the bitmap limit raises EOutOfResources naming the source and the limit, before its pixels
+// are held.
 void DecodeDib(TBitmap& Bitmap, std::span<const std::uint8_t> Dib, const std::string& Source);
 
 } // namespace Rtl

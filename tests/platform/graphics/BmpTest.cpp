@@ -113,6 +113,30 @@ TEST(Bmp, AnIndexPastAShortColourTableIsBlack) {
     EXPECT_EQ(PixelsOf(B), (std::vector<std::uint32_t>{0x222222, 0x000000, 0x111111}));
 }
 
+// File with its info header grown to HeaderSize bytes (as BITMAPV4HEADER and V5 are), the
+// extra fields zero; the table and the rows move along.
+TBytes WithHeaderSize(TBytes F, std::uint32_t HeaderSize) {
+    const std::uint32_t Extra = HeaderSize - 40;
+    StoreLE32(F.data() + 14, HeaderSize);
+    StoreLE32(F.data() + 10, LoadLE32(F.data() + 10) + Extra);
+    StoreLE32(F.data() + 2, LoadLE32(F.data() + 2) + Extra);
+    F.insert(F.begin() + 54, Extra, 0);
+    return F;
+}
+
+TEST(Bmp, TheColourTableFollowsTheHeaderItsSizeNamesAndHoldsAll256Colours) {
+    std::vector<std::uint32_t> Table(256);
+    for (std::uint32_t I = 0; I < 256; ++I)
+        Table[I] = 0x100000 + I * 0x0101;
+    for (std::uint32_t HeaderSize : {40u, 108u, 124u}) {
+        SCOPED_TRACE(HeaderSize);
+        const TBytes F = WithHeaderSize(BmpFile(3, 1, 8, {255, 0, 254, 0}, Table), HeaderSize);
+        TBitmap B;
+        DecodeBmp(F.data(), F.size(), B);
+        EXPECT_EQ(PixelsOf(B), (std::vector<std::uint32_t>{Table[255], Table[0], Table[254]}));
+    }
+}
+
 TEST(Bmp, NoPixelsInOneDirectionIsAnEmptyBitmap) {
     for (auto [W, H] : {std::pair{0, 1 << 30}, std::pair{3, 0}}) {
         TBytes F = BmpFile(W, H, 24, {});
@@ -207,10 +231,46 @@ TEST(Dib, FewerBitsThanAByteHoldTheLeftmostPixelHighest) {
     EXPECT_EQ(PixelsOf(Four), (std::vector<std::uint32_t>{0x30, 0x20, 0x10}));
 }
 
+TEST(Dib, RowsArePaddedToWholeWords) {
+    // One pixel of one bit a row still takes four bytes: the second row starts at byte 4.
+    const std::uint32_t K = 0x000000, W = 0xFFFFFF;
+    TBitmap B;
+    DecodeDib(B, Dib(1, 2, 1, {K, W}, {0x80, 0, 0, 0, 0x00, 0, 0, 0}), "one");
+    EXPECT_EQ(PixelsOf(B), (std::vector<std::uint32_t>{K, W})) << "bottom-up: the top row last";
+}
+
+TEST(Dib, ATrueColourBitmapsTableOfUpTo256ColoursComesBeforeItsPixels) {
+    TBitmap B;
+    DecodeDib(B, Dib(1, 1, 24, {0x111111, 0x222222}, {0x30, 0x20, 0x10, 0}), "table");
+    EXPECT_EQ(PixelsOf(B), (std::vector<std::uint32_t>{0x102030}));
+    EXPECT_EQ(DibErrorOf(Dib(1, 1, 24, std::vector<std::uint32_t>(256), {1, 2, 3, 0})), "no error");
+    EXPECT_EQ(DibErrorOf(Dib(1, 1, 24, std::vector<std::uint32_t>(257), {1, 2, 3, 0})),
+              "dib: offset 32: 257 colours in the table of a true-colour bitmap");
+}
+
 TEST(Dib, AnIndexEqualToTheTableSizeIsRefused) {
     EXPECT_EQ(DibErrorOf(Dib(2, 1, 4, {0x10, 0x20}, {0x12, 0, 0, 0})),
               "dib: pixel 1,0 uses colour 2 of a table of 2");
     EXPECT_EQ(DibErrorOf(Dib(2, 1, 4, {0x10, 0x20}, {0x11, 0, 0, 0})), "no error");
+}
+
+TEST(Dib, ABitmapOverTheLimitIsRefusedNamingTheSourceAndTheLimit) {
+    struct TLimit {
+        std::size_t Saved = GetBitmapLimit();
+        ~TLimit() { SetBitmapLimit(Saved); }
+    } Restore;
+    SetBitmapLimit(1024);
+    const TBytes Big = Dib(64, 64, 1, {0, 0xFFFFFF}, TBytes(64 * 8, 0));
+    TBitmap B(3, 3);
+    try {
+        DecodeDib(B, Big, "icons.res: bitmap 7");
+        ADD_FAILURE() << "a bitmap over the limit was decoded";
+    } catch (const EOutOfResources& E) {
+        EXPECT_EQ(std::string(E.what()), "icons.res: bitmap 7: Out of resources: bitmap of 64 x 64 "
+                                         "pixels exceeds the limit of 1024 bytes");
+    }
+    EXPECT_EQ(B.Width(), 3) << "the bitmap is left as it was";
+    EXPECT_NO_THROW(DecodeDib(B, Dib(16, 16, 1, {0, 0xFFFFFF}, TBytes(16 * 4, 0)), "fits"));
 }
 
 TEST(Dib, SidesUpTo32767) {

@@ -229,6 +229,20 @@ TEST(Png, ErrorsNameTheFileAndTheProblem) {
     EXPECT_NE(Named.find("\"icon.png\""), std::string::npos) << Named;
 }
 
+TEST(Png, ASignatureCutShortEndsEarly) {
+    const TBytes Good = MakePng({1, 1, 8, 0, {{0}}});
+    for (std::size_t Size : {1u, 5u, 7u}) {
+        const std::string Message = ErrorOf([&] { DecodePng(Good.data(), Size); });
+        EXPECT_NE(Message.find("the data ends early (" + std::to_string(Size) + " bytes)"),
+                  std::string::npos)
+            << Message;
+    }
+    TBytes Other(Good.begin(), Good.begin() + 7);
+    Other[6] = 'X';
+    const std::string Message = ErrorOf([&] { DecodePng(Other.data(), Other.size()); });
+    EXPECT_NE(Message.find("not a PNG file"), std::string::npos) << Message;
+}
+
 TEST(Png, WriteErrorsNameTheFile) {
     std::vector<std::uint32_t> Bits(4, 0);
     const TSurface S{Bits.data(), 2, 2, 2};
@@ -245,6 +259,27 @@ TEST(Png, LargeImagesAreRefusedBeforeDecoding) {
     const TBytes File = MakePng(Spec);
     const std::string Message = ErrorOf([&] { DecodePng(File.data(), File.size()); });
     EXPECT_NE(Message.find("30000 x 30000"), std::string::npos) << Message;
+}
+
+TEST(Png, TheBitmapLimitCountsFourBytesAPixelAndTakesAnImageOfExactlyItsSize) {
+    struct TLimit {
+        std::size_t Saved = GetBitmapLimit();
+        ~TLimit() { SetBitmapLimit(Saved); }
+    } Restore;
+    const TBytes File = MakePng({2, 2, 8, 0, {{1, 2}, {3, 4}}}); // 16 bytes as pixels
+    SetBitmapLimit(16);
+    EXPECT_EQ(DecodePng(File.data(), File.size()).Pixels.size(), 4u);
+    SetBitmapLimit(15);
+    const std::string Message = ErrorOf([&] { DecodePng(File.data(), File.size()); });
+    EXPECT_NE(Message.find("an image of 2 x 2 pixels is larger than the bitmap limit of 15 bytes"),
+              std::string::npos)
+        << Message;
+    // Sides are not bounded but by the limit: a row of 40,000 pixels reads.
+    SetBitmapLimit(Restore.Saved);
+    const TBytes Wide = MakePng({40000, 1, 8, 0, {TBytes(40000, 0x7F)}});
+    const TPngImage Image = DecodePng(Wide.data(), Wide.size());
+    EXPECT_EQ(Image.Width, 40000);
+    EXPECT_EQ(Image.Pixels.back(), 0x7F7F7Fu);
 }
 
 } // namespace
