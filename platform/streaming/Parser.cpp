@@ -101,12 +101,15 @@ bool ParseCurrencyUnits(std::string_view S, std::int64_t& Units) {
     std::string_view Frac = Dot == std::string_view::npos ? std::string_view() : S.substr(Dot + 1);
     if (IntPart.empty() || Frac.size() > 4)
         return false;
+    // A negative value reaches one unit further than a positive one (the lowest Int64).
+    const unsigned __int128 Most =
+        (unsigned __int128)std::numeric_limits<std::int64_t>::max() + (Neg ? 1 : 0);
     unsigned __int128 V = 0;
     for (char C : IntPart) {
         if (!IsDigit(C))
             return false;
         V = V * 10 + unsigned(C - '0');
-        if (V > (unsigned __int128)std::numeric_limits<std::int64_t>::max())
+        if (V > Most)
             return false;
     }
     for (std::size_t I = 0; I < 4; ++I) {
@@ -115,9 +118,9 @@ bool ParseCurrencyUnits(std::string_view S, std::int64_t& Units) {
             return false;
         V = V * 10 + unsigned(C - '0');
     }
-    if (V > (unsigned __int128)std::numeric_limits<std::int64_t>::max())
+    if (V > Most)
         return false;
-    Units = Neg ? -std::int64_t(V) : std::int64_t(V);
+    Units = Neg ? std::int64_t(0 - std::uint64_t(V)) : std::int64_t(V);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ TEST(TextFormParser, ReadsEveryLiteralKind) {
         {"2.5s", TFormValue::Single(2.5f)},
         {"12.3456c", TFormValue::Currency(123456)},
         {"-0.5c", TFormValue::Currency(-5000)},
+        // The ends of the currency range, as the writer writes them.
+        {"922337203685477.5807c", TFormValue::Currency(std::numeric_limits<std::int64_t>::max())},
+        {"-922337203685477.5808c", TFormValue::Currency(std::numeric_limits<std::int64_t>::min())},
         {"45000.5d", TFormValue::Date(45000.5)},
         {"'abc'", TFormValue::String("abc")},
         {"''", TFormValue::String("")},
@@ -186,6 +191,8 @@ TEST(TextFormParser, RejectsMalformedInputWithPlaceAndProblem) {
          "bad.dfm:2:7: integer 99999999999999999999 out of range"},
         {"object A: TX\n  P = 1.0E5000\nend\n", "bad.dfm:2:7: number 1.0E5000 out of range"},
         {"object A: TX\n  P = 1.0E39s\nend\n", "bad.dfm:2:7: number 1.0E39s out of range"},
+        {"object A: TX\n  P = -922337203685477.5809c\nend\n",
+         "bad.dfm:2:7: currency value -922337203685477.5809c out of range"},
         {"object A: TX\n  P = 12abc\nend\n", "bad.dfm:2:7: invalid number '12a'"},
         {"object A: TX\n  P. = 1\nend\n",
          "bad.dfm:2:6: expected a property name after '.', found '='"},
