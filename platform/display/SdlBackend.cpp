@@ -69,6 +69,26 @@ void LeaveOutUnreachableWayland() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.c_str(), SDL_HINT_DEFAULT);
 }
 
+// Why SDL found no display but the ones that show nothing, or "" when the X display that
+// DISPLAY names takes the connection after all (SDL's video is then up on it). With DISPLAY set,
+// SDL is asked for its X11 driver alone, so that the reason it gives is that driver's.
+std::string NoDisplayReason() {
+    const char* Display = SDL_getenv("DISPLAY");
+    if (!Display || !*Display)
+        return "no display (set DISPLAY)";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    std::string Reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Reason = SDL_GetError();
+        if (Reason.empty())
+            Reason = "SDL gives no reason";
+        Reason =
+            "cannot connect to the X display " + std::string(Display) + " (DISPLAY): " + Reason;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return Reason;
+}
+
 // The virtual key of an SDL key, or 0 for one the runtime has no code for.
 std::uint16_t VirtualKeyOf(SDL_Keycode K) {
     if (K >= SDLK_a && K <= SDLK_z)
@@ -173,7 +193,8 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((Driver == "offscreen" || Driver == "dummy") && !(Asked && Driver == Asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw EOutOfResources("cannot open a window: no display (set DISPLAY)");
+        if (std::string Reason = NoDisplayReason(); !Reason.empty())
+            throw EOutOfResources("cannot open a window: " + Reason);
     }
     FImpl->Width = std::max(1, Form.ClientWidth());
     FImpl->Height = std::max(1, Form.ClientHeight());
