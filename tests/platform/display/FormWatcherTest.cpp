@@ -14,9 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Rtl;
 
@@ -50,6 +56,28 @@ TColor ColorAt(TCustomForm& Form, int X, int Y) {
 }
 
 constexpr TColor BandRed = 0x0000C0;
+
+// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
+// the read goes on, so that the test fails on what it read instead of hanging.
+class TRescue {
+public:
+    explicit TRescue(std::string Fifo)
+        : FThread([this, Fifo = std::move(Fifo)] {
+              for (int I = 0; I < 500 && !FDone; ++I)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (!FDone)
+                  if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
+                      ::close(W);
+          }) {}
+    ~TRescue() {
+        FDone = true;
+        FThread.join();
+    }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::thread FThread;
+};
 
 struct TWatcherFixture : ::testing::Test {
     // One file a test: ctest runs them side by side.
@@ -157,6 +185,36 @@ TEST_F(TWatcherFixture, RemovedFileIsAnErrorUntilItIsBack) {
     EXPECT_EQ(Reloads, 1);
     EXPECT_EQ(Watcher->Form().Caption(), "Back");
     EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), clLime);
+}
+
+// A pipe renamed into the file's place is refused at the next look, without waiting for a
+// writer, and the last good form stays under the band; a watch cannot begin on one either.
+TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
+    const std::string Fifo = Path + ".fifo";
+    std::remove(Fifo.c_str());
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::rename(Fifo.c_str(), Path.c_str()), 0);
+    {
+        TRescue Rescue(Path);
+        NextLook();
+    }
+    EXPECT_EQ(Reloads, 0);
+    EXPECT_EQ(Failures, 1);
+    EXPECT_EQ(Watcher->Error(), "cannot read " + Path + ": it is a pipe, not a regular file");
+    EXPECT_EQ(Watcher->Form().Caption(), "One");
+    EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), BandRed);
+    {
+        TRescue Rescue(Path);
+        EXPECT_THROW(TFormWatcher(Path, LoadFormFile), EReadError);
+    }
+
+    // A file in its place again.
+    ASSERT_EQ(std::remove(Path.c_str()), 0);
+    WriteFileAtomic(Path, FormText("Back", "clLime"));
+    NextLook();
+    EXPECT_EQ(Reloads, 1);
+    EXPECT_EQ(Watcher->Form().Caption(), "Back");
+    EXPECT_EQ(ReadTextFileBounded("/dev/null").size(), 0u) << "other reads take devices still";
 }
 
 TEST_F(TWatcherFixture, TimerInTheWatchedFormRunsAndGoesWithItsForm) {
