@@ -17,6 +17,10 @@
 
 namespace Rtl {
 
+namespace SdlX11 {
+void PassOverLateWakeUps(); // SdlX11Errors.cpp
+}
+
 namespace {
 
 TShiftState ModifiersOf(SDL_Keymod Mod) {
@@ -178,6 +182,10 @@ struct TSdlBackend::TImpl {
     int Width = 0;
     int Height = 0;
     std::string Title;
+    // The modifiers as of the event being handled: what the last key event said. SDL's own state
+    // (SDL_GetModState) is already past every event it has queued, so a program that lags behind
+    // a quick Ctrl+S would see the S without its Ctrl.
+    SDL_Keymod KeyMods = KMOD_NONE;
 };
 
 TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_unique<TImpl>()) {
@@ -186,6 +194,7 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     LeaveOutUnreachableWayland();
+    SdlX11::PassOverLateWakeUps();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw EOutOfResources(std::string("cannot open a window: ") + SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; only take them when asked.
@@ -272,13 +281,18 @@ void TSdlBackend::Present(const TRect& R) {
 int TSdlBackend::Run() {
     TImpl& I = *FImpl;
     I.Quit = false;
+    I.KeyMods = SDL_GetModState();
     auto Handle = [&](const SDL_Event& E) {
         TCustomForm* F = Form();
         if (!F) {
             I.Quit = true;
             return;
         }
-        TShiftState Mods = ModifiersOf(SDL_GetModState());
+        if (E.type == SDL_KEYDOWN || E.type == SDL_KEYUP)
+            I.KeyMods = SDL_Keymod(E.key.keysym.mod);
+        else if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            I.KeyMods = SDL_GetModState(); // what changed while the window did not listen
+        TShiftState Mods = ModifiersOf(I.KeyMods);
         switch (E.type) {
         case SDL_QUIT:
             I.Quit = !OnCloseQuery || OnCloseQuery();
@@ -331,7 +345,7 @@ int TSdlBackend::Run() {
             Router().KeyDown(VirtualKeyOf(E.key.keysym.sym), Mods);
             if (!Form())
                 break;
-            if ((SDL_GetModState() & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
+            if ((I.KeyMods & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
                 E.key.keysym.sym < 0x7F) {
                 // Alt+character brings no text event on every system; the key itself does.
                 Router().KeyTyped(char32_t(E.key.keysym.sym), Mods);
@@ -343,9 +357,9 @@ int TSdlBackend::Run() {
         case SDL_TEXTINPUT: {
             // Left Alt makes accelerators, taken from the key event; the right one is AltGr on
             // many layouts, and the text it makes is plain text.
-            if (SDL_GetModState() & KMOD_LALT)
+            if (I.KeyMods & KMOD_LALT)
                 break;
-            if (SDL_GetModState() & KMOD_RALT)
+            if (I.KeyMods & KMOD_RALT)
                 Mods &= TShiftState(~(ssAlt | ssCtrl));
             std::string_view Text(E.text.text);
             for (std::size_t Pos = 0; Pos < Text.size() && Form();)
