@@ -243,8 +243,8 @@ TRegularFilesOnly::~TRegularFilesOnly() {
     RegularFilesOnly = FWas;
 }
 
-void SetAtomicTemporaries(TAtomicTemporary Kind) {
-    TemporaryKind.store(Kind);
+TAtomicTemporary SetAtomicTemporaries(TAtomicTemporary Kind) {
+    return TemporaryKind.exchange(Kind);
 }
 
 std::vector<std::uint8_t> ReadFileBounded(const std::string& Path, std::size_t MaxBytes) {

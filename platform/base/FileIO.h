@@ -79,9 +79,9 @@ private:
 
 // How TAtomicFile makes its temporaries: unnamed where the file system can, or always named (as
 // where it cannot). A test hook, so that both ways can be tested on one file system. Unnamed
-// unless set.
+// unless set; returns the way it replaces.
 enum class TAtomicTemporary : std::uint8_t { Unnamed, Named };
-void SetAtomicTemporaries(TAtomicTemporary Kind);
+TAtomicTemporary SetAtomicTemporaries(TAtomicTemporary Kind);
 
 // Writes Bytes to Path through a TAtomicFile.
 void WriteFileAtomic(const std::string& Path, std::span<const std::uint8_t> Bytes);

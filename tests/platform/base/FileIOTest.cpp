@@ -63,8 +63,9 @@ std::vector<std::string> Entries(const std::string& Dir) {
 // Both ways of making temporaries, each in turn; back to the unnamed way after.
 constexpr TAtomicTemporary BothKinds[] = {TAtomicTemporary::Unnamed, TAtomicTemporary::Named};
 struct TUseTemporaries {
-    explicit TUseTemporaries(TAtomicTemporary Kind) { SetAtomicTemporaries(Kind); }
-    ~TUseTemporaries() { SetAtomicTemporaries(TAtomicTemporary::Unnamed); }
+    explicit TUseTemporaries(TAtomicTemporary Kind) : Was(SetAtomicTemporaries(Kind)) {}
+    ~TUseTemporaries() { SetAtomicTemporaries(Was); }
+    TAtomicTemporary Was;
 };
 const char* KindName(TAtomicTemporary Kind) {
     return Kind == TAtomicTemporary::Unnamed ? "unnamed temporaries" : "named temporaries";
@@ -78,17 +79,22 @@ public:
         : FThread([this, Fifo = std::move(Fifo)] {
               for (int I = 0; I < 500 && !FDone; ++I)
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              if (!FDone)
+              if (!FDone) {
+                  FCame = true;
                   if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
                       ::close(W);
+              }
           }) {}
     ~TRescue() {
         FDone = true;
         FThread.join();
     }
+    // Whether the writer had to come: the read waited.
+    bool Came() const { return FCame; }
 
 private:
     std::atomic<bool> FDone{false};
+    std::atomic<bool> FCame{false};
     std::thread FThread;
 };
 
@@ -126,11 +132,24 @@ TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTak
     const std::string File = Dir + "/form.dfm";
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
     std::ofstream(File, std::ios::binary) << "file";
+    // The writer comes late, and gives up after a few seconds without a reader.
     std::thread Writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ofstream(Fifo, std::ios::binary) << "late";
+        for (int I = 0; I < 500; ++I) {
+            if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0) {
+                EXPECT_EQ(::write(W, "late", 4), 4);
+                ::close(W);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
-    EXPECT_EQ(ReadTextFileBounded(Fifo, 100), "late") << "a writer that comes late is waited for";
+    {
+        TRescue Rescue(Fifo);
+        EXPECT_EQ(ReadTextFileBounded(Fifo, 100), "late")
+            << "a writer that comes late is waited for";
+        EXPECT_FALSE(Rescue.Came()) << "the writer that came was not waited for";
+    }
     Writer.join();
     int Pipe[2];
     ASSERT_EQ(::pipe(Pipe), 0);
@@ -145,6 +164,7 @@ TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTak
             TRescue Rescue(Fifo);
             EXPECT_EQ(ReadError(Fifo, 100),
                       "cannot read " + Fifo + ": it is a pipe, not a regular file");
+            EXPECT_FALSE(Rescue.Came()) << "the refusal waited for a writer";
         }
         { TRegularFilesOnly Nested; }
         EXPECT_EQ(ReadError("/dev/null", 100),
@@ -157,6 +177,7 @@ TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTak
 
 // What a write that fails leaves in Dir: the old file, and nothing beside it.
 static void FailedWritesIn(const std::string& Dir) {
+    const std::size_t Descriptors = Entries("/proc/self/fd").size();
     const std::string Target = Dir + "/form.dfm";
     std::ofstream(Target, std::ios::binary) << "old";
 
@@ -202,6 +223,7 @@ static void FailedWritesIn(const std::string& Dir) {
     // A folder that does not exist: nothing is made.
     EXPECT_THROW(WriteFileAtomic(Dir + "/none/x", std::string_view("x")), EWriteError);
     EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"busy", "form.dfm"}));
+    EXPECT_EQ(Entries("/proc/self/fd").size(), Descriptors) << "every descriptor is closed";
 }
 
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
@@ -303,6 +325,8 @@ TEST(AtomicFile, AKilledSaveLeavesAWholeFileAndNoTemporary) {
         else
             EXPECT_GT(Left, 0) << "a named temporary is left by a kill";
     }
+    EXPECT_EQ(SetAtomicTemporaries(TAtomicTemporary::Unnamed), TAtomicTemporary::Unnamed)
+        << "unnamed unless set";
 }
 
 // A save removes the temporaries of its own file that no writer holds, and nothing else: not
