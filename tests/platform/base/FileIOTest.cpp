@@ -270,35 +270,51 @@ TEST(AtomicFile, AKilledSaveLeavesAWholeFileAndNoTemporary) {
         const std::string Dir = Folder("killed");
         const std::string Target = Dir + "/form.dfm";
         WriteFileAtomic(Target, Old);
-        // A child that saves New, killed after Delay unless it is done by then; never killed
-        // without one.
-        auto Save = [&](std::optional<Clock::duration> Delay) {
+        // A child that saves New and says on a pipe when its save begins and when it is done;
+        // killed Delay after the beginning unless it is done by then, never without a Delay.
+        // Returns how long the save took, when it was not killed.
+        auto Save = [&](std::optional<Clock::duration> Delay) -> std::optional<Clock::duration> {
+            int Told[2];
+            if (::pipe(Told) != 0)
+                return std::nullopt;
             const pid_t Child = ::fork();
             if (Child == 0) {
+                ::close(Told[0]);
+                bool Saved = ::write(Told[1], "b", 1) == 1;
                 try {
                     WriteFileAtomic(Target, New);
                 } catch (...) {
-                    ::_exit(1);
+                    Saved = false;
                 }
-                ::_exit(0);
+                Saved = Saved && ::write(Told[1], "d", 1) == 1;
+                ::_exit(Saved ? 0 : 1);
             }
-            if (Delay) {
-                std::this_thread::sleep_for(*Delay);
-                ::kill(Child, SIGKILL);
+            ::close(Told[1]);
+            char Said = 0;
+            std::optional<Clock::duration> Took;
+            if (::read(Told[0], &Said, 1) == 1) {
+                const auto Began = Clock::now();
+                if (Delay) {
+                    std::this_thread::sleep_for(*Delay);
+                    ::kill(Child, SIGKILL);
+                } else if (::read(Told[0], &Said, 1) == 1) {
+                    Took = Clock::now() - Began;
+                }
             }
+            ::close(Told[0]);
             int Status = 0;
             ::waitpid(Child, &Status, 0);
-            return Status;
+            return Status == 0 ? Took : std::nullopt;
         };
         // How long a save takes here (the middle of three), to spread the kills over all of it.
         std::vector<Clock::duration> Times;
         for (int I = 0; I < 3; ++I) {
-            auto Start = Clock::now();
-            ASSERT_EQ(Save(std::nullopt), 0);
-            Times.push_back(Clock::now() - Start);
+            auto Took = Save(std::nullopt);
+            ASSERT_TRUE(Took);
+            Times.push_back(*Took);
         }
         std::sort(Times.begin(), Times.end());
-        const auto Whole = Times[1];
+        const auto Whole = Times[1] + Times[1] / 4;
         ASSERT_EQ(Contents(Target), New);
         WriteFileAtomic(Target, Old);
 

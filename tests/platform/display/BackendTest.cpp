@@ -55,13 +55,15 @@ TEST(BackendSetForm, PresentsAndRoutesToTheNewFormOnly) {
     EXPECT_EQ(Backend.Router().Form(), &B);
 }
 
-// SDL's offscreen driver while one lives, as the user would ask for it.
+// SDL's offscreen driver while one lives, as the user would ask for it; its window's pixels are
+// kept in plain memory (no graphics library is loaded for them).
 struct TOffscreen {
     std::optional<std::string> Was;
     TOffscreen() {
         if (const char* V = std::getenv("SDL_VIDEODRIVER"))
             Was = V;
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     ~TOffscreen() {
         if (Was)
