@@ -1,5 +1,6 @@
 #include <mirage/display/FormWatcher.h>
 
+#include <mirage/base/FileIO.h>
 #include <mirage/core/Timer.h>
 #include <mirage/display/Backend.h>
 #include <mirage/graphics/Canvas.h>
@@ -41,7 +42,7 @@ TFormWatcher::TFormWatcher(std::string Path, TLoader Loader, std::uint32_t PollI
     FBandFont.SetStyle(FontStyleBit(TFontStyle::fsBold));
     // Stamped before it is read: a save during the read is seen at the next look.
     FStamp = Stamp(FPath);
-    FForm = FLoader(FPath);
+    FForm = Load();
     if (!FForm)
         throw EReadError(FPath + ": no form was read");
 }
@@ -57,6 +58,13 @@ void TFormWatcher::Watch(TBackend& Backend) {
     FTimer = std::make_unique<TTimer>(nullptr);
     FTimer->SetInterval(FPollInterval);
     FTimer->OnTimer = [this](TObject*) { Check(); };
+}
+
+std::unique_ptr<TCustomForm> TFormWatcher::Load() {
+    // The path is read again and again: what is put in the file's place that is not a file (a
+    // pipe, which would hold the reader until a writer came; a device) is refused at once.
+    TRegularFilesOnly Refuse;
+    return FLoader(FPath);
 }
 
 TFormWatcher::TFileStamp TFormWatcher::Stamp(const std::string& Path) {
@@ -85,7 +93,7 @@ void TFormWatcher::Reload() {
     std::unique_ptr<TCustomForm> New;
     std::string Failure;
     try {
-        New = FLoader(FPath);
+        New = Load();
         if (!New)
             Failure = FPath + ": no form was read";
     } catch (const Exception& X) {

@@ -5,7 +5,8 @@
 // new file into place is seen as well as a write in place); when they change, the file is read
 // again. A form that reads takes the place of the one shown, in the same backend; a file that
 // does not read leaves the form shown as it was, with a red band across its top that tells the
-// error (file:line:col: what), until a read succeeds.
+// error (file:line:col: what), until a read succeeds. Only a regular file is read: a pipe or a
+// device put in the file's place is refused at once, as a file that does not read.
 //
 // The band is drawn on the form's surface after every paint that meets it, so a backend shows
 // it as it shows the form, and a headless test finds it among the surface's pixels.
@@ -59,6 +60,8 @@ public:
 
 private:
     using TFileStamp = std::array<std::int64_t, 8>;
+    // The loader's form, read with only regular files taken (base/FileIO.h).
+    std::unique_ptr<TCustomForm> Load();
     static TFileStamp Stamp(const std::string& Path);
     void HookBand(TCustomForm& Form);
     void SetError(std::string Message);

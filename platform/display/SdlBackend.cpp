@@ -17,6 +17,10 @@
 
 namespace Rtl {
 
+namespace SdlX11 {
+void PassOverLateWakeUps(); // SdlX11Errors.cpp
+}
+
 namespace {
 
 TShiftState ModifiersOf(SDL_Keymod Mod) {
@@ -67,6 +71,26 @@ void LeaveOutUnreachableWayland() {
         Drivers += (Drivers.empty() ? "" : ",") + std::string(Name);
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.c_str(), SDL_HINT_DEFAULT);
+}
+
+// Why SDL found no display but the ones that show nothing, or "" when the X display that
+// DISPLAY names takes the connection after all (SDL's video is then up on it). With DISPLAY set,
+// SDL is asked for its X11 driver alone, so that the reason it gives is that driver's.
+std::string NoDisplayReason() {
+    const char* Display = SDL_getenv("DISPLAY");
+    if (!Display || !*Display)
+        return "no display (set DISPLAY)";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    std::string Reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Reason = SDL_GetError();
+        if (Reason.empty())
+            Reason = "SDL gives no reason";
+        Reason =
+            "cannot connect to the X display " + std::string(Display) + " (DISPLAY): " + Reason;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return Reason;
 }
 
 // The virtual key of an SDL key, or 0 for one the runtime has no code for.
@@ -158,6 +182,10 @@ struct TSdlBackend::TImpl {
     int Width = 0;
     int Height = 0;
     std::string Title;
+    // The modifiers as of the event being handled: what the last key event said. SDL's own state
+    // (SDL_GetModState) is already past every event it has queued, so a program that lags behind
+    // a quick Ctrl+S would see the S without its Ctrl.
+    SDL_Keymod KeyMods = KMOD_NONE;
 };
 
 TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_unique<TImpl>()) {
@@ -166,6 +194,7 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     LeaveOutUnreachableWayland();
+    SdlX11::PassOverLateWakeUps();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw EOutOfResources(std::string("cannot open a window: ") + SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; only take them when asked.
@@ -173,7 +202,8 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((Driver == "offscreen" || Driver == "dummy") && !(Asked && Driver == Asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw EOutOfResources("cannot open a window: no display (set DISPLAY)");
+        if (std::string Reason = NoDisplayReason(); !Reason.empty())
+            throw EOutOfResources("cannot open a window: " + Reason);
     }
     FImpl->Width = std::max(1, Form.ClientWidth());
     FImpl->Height = std::max(1, Form.ClientHeight());
@@ -251,13 +281,18 @@ void TSdlBackend::Present(const TRect& R) {
 int TSdlBackend::Run() {
     TImpl& I = *FImpl;
     I.Quit = false;
+    I.KeyMods = SDL_GetModState();
     auto Handle = [&](const SDL_Event& E) {
         TCustomForm* F = Form();
         if (!F) {
             I.Quit = true;
             return;
         }
-        TShiftState Mods = ModifiersOf(SDL_GetModState());
+        if (E.type == SDL_KEYDOWN || E.type == SDL_KEYUP)
+            I.KeyMods = SDL_Keymod(E.key.keysym.mod);
+        else if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            I.KeyMods = SDL_GetModState(); // what changed while the window did not listen
+        TShiftState Mods = ModifiersOf(I.KeyMods);
         switch (E.type) {
         case SDL_QUIT:
             I.Quit = !OnCloseQuery || OnCloseQuery();
@@ -310,7 +345,7 @@ int TSdlBackend::Run() {
             Router().KeyDown(VirtualKeyOf(E.key.keysym.sym), Mods);
             if (!Form())
                 break;
-            if ((SDL_GetModState() & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
+            if ((I.KeyMods & KMOD_LALT) && !(Mods & ssCtrl) && E.key.keysym.sym >= 0x20 &&
                 E.key.keysym.sym < 0x7F) {
                 // Alt+character brings no text event on every system; the key itself does.
                 Router().KeyTyped(char32_t(E.key.keysym.sym), Mods);
@@ -322,9 +357,9 @@ int TSdlBackend::Run() {
         case SDL_TEXTINPUT: {
             // Left Alt makes accelerators, taken from the key event; the right one is AltGr on
             // many layouts, and the text it makes is plain text.
-            if (SDL_GetModState() & KMOD_LALT)
+            if (I.KeyMods & KMOD_LALT)
                 break;
-            if (SDL_GetModState() & KMOD_RALT)
+            if (I.KeyMods & KMOD_RALT)
                 Mods &= TShiftState(~(ssAlt | ssCtrl));
             std::string_view Text(E.text.text);
             for (std::size_t Pos = 0; Pos < Text.size() && Form();)

@@ -7,29 +7,32 @@
 #   design_test.sh MIRAGE [OUTDIR]
 #
 # The host's --where prints where its palette buttons, the designed form and the inspector's
-# rows are in the window, so the test clicks where a user would without guessing pixels.
-# Exit code 77 (skipped) when xvfb-run or xdotool are missing.
+# rows are in the window, so the test clicks where a user would without guessing pixels. It runs
+# under an X server of its own (xserver.sh) and waits on what it can see (a place told, a title,
+# the saved file) instead of for fixed times.
+# Exit code 77 (skipped) when Xvfb or xdotool are missing.
 set -euo pipefail
+HERE=$(dirname "$(realpath "$0")")
 
 MIRAGE=${1:?usage: design_test.sh MIRAGE [OUTDIR]}
 OUT=${2:-$(mktemp -d)}
 MIRAGE=$(realpath "$MIRAGE")
 
-for Tool in xvfb-run xdotool; do
+for Tool in Xvfb xdotool; do
   if ! command -v "$Tool" >/dev/null; then
     echo "SKIP: $Tool is not installed"
     exit 77
   fi
 done
 
-if [ -z "${MIRAGE_E2E_DISPLAY:-}" ]; then
-  export MIRAGE_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$MIRAGE" "$OUT"
-fi
-
 mkdir -p "$OUT"
 cd "$OUT"
-rm -f made.dfm design.err rendered.png where-failed
+rm -f made.dfm design.err rendered.png where-failed xvfb.log
+# shellcheck source=xserver.sh
+. "$HERE/xserver.sh"
+HOST=
+trap 'end_process "$HOST"; stop_x_server' EXIT
+start_x_server 1280x1024x24 "$OUT/xvfb.log" || exit 1
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 
 FAILED=0
@@ -37,25 +40,37 @@ fail() {
   echo "FAIL: $*"
   FAILED=1
 }
-pause() { sleep "${1:-0.3}"; }
+# Input events reach the host in the order they are sent, whatever its load; the short pauses
+# only keep the steps of a gesture apart in time, as a user's are.
+pause() { sleep "${1:-0.1}"; }
+window_id() { xdotool search --name "$1" 2>/dev/null | head -1; }
+window_found() { [ -n "$(window_id "$1")" ]; }
+# Succeeds once the saved file has every one of the lines given (fixed strings).
+saved() {
+  local Line
+  for Line in "$@"; do
+    grep -qF -- "$Line" made.dfm 2>/dev/null || return 1
+  done
+}
 
 "$MIRAGE" design made.dfm --new --where 2>design.err &
 HOST=$!
-trap 'kill $HOST 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  grep -q 'window at' design.err 2>/dev/null && break
-  kill -0 $HOST 2>/dev/null || { cat design.err; echo "FAIL: mirage design ended early"; exit 1; }
-  sleep 0.1
-done
-WID=$(xdotool search --name 'Form1 - made.dfm' | head -1)
+shown_or_ended() { has_lines design.err 'window at' 1 || has_ended $HOST; }
+wait_until "$E2E_DEADLINE" shown_or_ended || true
+has_lines design.err 'window at' 1 || { cat design.err; echo "FAIL: mirage design showed no window"; exit 1; }
+wait_until "$E2E_DEADLINE" window_found '^Form1 - made.dfm$' || true
+WID=$(window_id '^Form1 - made.dfm$')
 [ -n "$WID" ] || { cat design.err; echo "FAIL: no window titled 'Form1 - made.dfm'"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "design window $WID at $X,$Y size ${WIDTH}x${HEIGHT}"
 xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID" || true
 
-# The last place --where gave for WHAT ("palette TMirageButton"), in the screen's pixels.
+# The last place --where gave for WHAT ("palette TMirageButton"), in the screen's pixels, once
+# it has told one.
+told() { grep -q "^where $1 " design.err; }
 where() {
   local Line
+  wait_until "$E2E_DEADLINE" told "$1" || true
   Line=$(grep "^where $1 " design.err | tail -1 || true)
   if [ -z "$Line" ]; then
     # Inside $(...): the failure is told on stderr and kept in a file.
@@ -100,33 +115,30 @@ done
 xdotool mouseup 1
 pause
 xdotool key ctrl+s
-pause
-grep -q 'Left = 104' made.dfm && grep -q 'Top = 72' made.dfm ||
+wait_until "$E2E_DEADLINE" saved 'Left = 104' 'Top = 72' ||
   fail "the dragged button is not at 104,72 in the saved file"
+wait_until "$E2E_DEADLINE" window_found '^Form1 - made.dfm$' ||
+  fail "the title shows unsaved changes after saving"
 # The drag undone, saved again: the title loses its star once saved.
 xdotool key ctrl+z
-pause
-[ -n "$(xdotool search --name 'Form1 - made.dfm \*' | head -1)" ] ||
+wait_until "$E2E_DEADLINE" window_found '^Form1 - made.dfm \*$' ||
   fail "the title shows no unsaved changes after the undo"
 xdotool key ctrl+s
-pause
-[ -n "$(xdotool search --name '^Form1 - made.dfm$' | head -1)" ] ||
+wait_until "$E2E_DEADLINE" window_found '^Form1 - made.dfm$' ||
   fail "the title still shows unsaved changes after saving"
-grep -q 'Left = 40' made.dfm && grep -q 'Top = 40' made.dfm || fail "the undone drag was saved"
+saved 'Left = 40' 'Top = 40' || fail "the undone drag was saved"
 grep -q 'MirageMode = SrcInvert' made.dfm || fail "MirageMode = SrcInvert is not in the saved file"
 grep -q 'object MirageButton1: TMirageButton' made.dfm || fail "no MirageButton1 in the saved file"
 
 # Ctrl+Q closes the window (no question: everything is saved).
 xdotool key ctrl+q
-for _ in $(seq 50); do
-  kill -0 $HOST 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $HOST 2>/dev/null; then
+wait_until "$E2E_DEADLINE" has_ended $HOST || true
+if ! has_ended $HOST; then
   fail "Ctrl+Q did not close the host"
 else
   STATUS=0
   wait $HOST || STATUS=$?
+  HOST=
   [ "$STATUS" = 0 ] || fail "mirage design exited with $STATUS"
 fi
 "$MIRAGE" render made.dfm -o rendered.png >/dev/null || fail "the saved form does not render"

@@ -132,7 +132,13 @@ for Case in "unset unset" ":4719 unset" "unset relative/run"; do
   [ "$Runtime" != unset ] && NoDisplay+=(XDG_RUNTIME_DIR="$Runtime")
   check "show-no-display-$Display-$Runtime" 1 "${NoDisplay[@]}" "$MIRAGE" show \
     "$SRC/examples/labels.dfm"
-  if [ "$(cat "$WORK/err")" != "mirage show: cannot open a window: no display (set DISPLAY)" ]; then
+  # With DISPLAY set, the line names the display and gives SDL's reason after the colon.
+  Said=$(cat "$WORK/err")
+  Wanted="mirage show: cannot open a window: no display (set DISPLAY)"
+  [ "$Display" != unset ] &&
+    Wanted="mirage show: cannot open a window: cannot connect to the X display $Display (DISPLAY): ?*"
+  # shellcheck disable=SC2053
+  if [ "$(wc -l <"$WORK/err")" != 1 ] || [[ $Said != $Wanted ]]; then
     echo "FAIL show-no-display-$Display-$Runtime: not the one line wanted:"; cat "$WORK/err"
     FAILED=$((FAILED + 1))
   fi

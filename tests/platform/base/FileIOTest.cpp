@@ -8,13 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +60,50 @@ std::vector<std::string> Entries(const std::string& Dir) {
     return Names;
 }
 
+// Both ways of making temporaries, each in turn; back to the unnamed way after.
+constexpr TAtomicTemporary BothKinds[] = {TAtomicTemporary::Unnamed, TAtomicTemporary::Named};
+struct TUseTemporaries {
+    explicit TUseTemporaries(TAtomicTemporary Kind) : Was(SetAtomicTemporaries(Kind)) {}
+    ~TUseTemporaries() { SetAtomicTemporaries(Was); }
+    TAtomicTemporary Was;
+};
+const char* KindName(TAtomicTemporary Kind) {
+    return Kind == TAtomicTemporary::Unnamed ? "unnamed temporaries" : "named temporaries";
+}
+
+// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
+// the read goes on, so that the test fails on what it read instead of hanging.
+class TRescue {
+public:
+    explicit TRescue(std::string Fifo)
+        : FThread([this, Fifo = std::move(Fifo)] {
+              for (int I = 0; I < 500 && !FDone; ++I)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (!FDone) {
+                  FCame = true;
+                  if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
+                      ::close(W);
+              }
+          }) {}
+    ~TRescue() {
+        FDone = true;
+        FThread.join();
+    }
+    // Whether the writer had to come: the read waited.
+    bool Came() const { return FCame; }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::atomic<bool> FCame{false};
+    std::thread FThread;
+};
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat S {};
+    EXPECT_EQ(::stat(Path.c_str(), &S), 0) << Path;
+    return S.st_mode & 07777;
+}
+
 } // namespace
 
 TEST(ReadFileBounded, RefusesWhatIsLongerThanTheLimit) {
@@ -72,8 +123,61 @@ TEST(ReadFileBounded, RefusesWhatIsLongerThanTheLimit) {
     EXPECT_EQ(ReadError(Dir, 100), "cannot read " + Dir + ": it is a folder");
 }
 
-TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    const std::string Dir = Folder("write");
+// A pipe given on purpose is read as it comes, its writer waited for (a named pipe) or gone
+// already (/dev/stdin); where only regular files are taken, a pipe or a device is refused at
+// once, without waiting for a writer.
+TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTaken) {
+    const std::string Dir = Folder("pipes");
+    const std::string Fifo = Dir + "/fifo";
+    const std::string File = Dir + "/form.dfm";
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    std::ofstream(File, std::ios::binary) << "file";
+    // The writer comes late, and gives up after a few seconds without a reader.
+    std::thread Writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int I = 0; I < 500; ++I) {
+            if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0) {
+                EXPECT_EQ(::write(W, "late", 4), 4);
+                ::close(W);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    {
+        TRescue Rescue(Fifo);
+        EXPECT_EQ(ReadTextFileBounded(Fifo, 100), "late")
+            << "a writer that comes late is waited for";
+        EXPECT_FALSE(Rescue.Came()) << "the writer that came was not waited for";
+    }
+    Writer.join();
+    int Pipe[2];
+    ASSERT_EQ(::pipe(Pipe), 0);
+    ASSERT_EQ(::write(Pipe[1], "piped", 5), 5);
+    ::close(Pipe[1]);
+    EXPECT_EQ(ReadTextFileBounded("/proc/self/fd/" + std::to_string(Pipe[0]), 100), "piped");
+    ::close(Pipe[0]);
+
+    {
+        TRegularFilesOnly Only;
+        {
+            TRescue Rescue(Fifo);
+            EXPECT_EQ(ReadError(Fifo, 100),
+                      "cannot read " + Fifo + ": it is a pipe, not a regular file");
+            EXPECT_FALSE(Rescue.Came()) << "the refusal waited for a writer";
+        }
+        { TRegularFilesOnly Nested; }
+        EXPECT_EQ(ReadError("/dev/null", 100),
+                  "cannot read /dev/null: it is a character device, not a regular file")
+            << "still refused once a nested one has gone";
+        EXPECT_EQ(ReadTextFileBounded(File, 100), "file");
+    }
+    EXPECT_EQ(ReadFileBounded("/dev/null", 0).size(), 0u) << "taken again once it has gone";
+}
+
+// What a write that fails leaves in Dir: the old file, and nothing beside it.
+static void FailedWritesIn(const std::string& Dir) {
+    const std::size_t Descriptors = Entries("/proc/self/fd").size();
     const std::string Target = Dir + "/form.dfm";
     std::ofstream(Target, std::ios::binary) << "old";
 
@@ -119,14 +223,177 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     // A folder that does not exist: nothing is made.
     EXPECT_THROW(WriteFileAtomic(Dir + "/none/x", std::string_view("x")), EWriteError);
     EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"busy", "form.dfm"}));
+    EXPECT_EQ(Entries("/proc/self/fd").size(), Descriptors) << "every descriptor is closed";
 }
 
-// A link keeps being a link, to the file that now has the new contents; a pipe (as a device
-// would) stays what it is and gets the bytes, where a temporary renamed over it would have put
-// a file in its place.
-TEST(AtomicFile, FollowsLinksAndWritesPipesAsTheyAre) {
-    namespace fs = std::filesystem;
-    const std::string Dir = Folder("links");
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    for (TAtomicTemporary Kind : BothKinds) {
+        SCOPED_TRACE(KindName(Kind));
+        TUseTemporaries Use(Kind);
+        FailedWritesIn(Folder("write"));
+    }
+}
+
+// A replaced file keeps its permissions, whatever the temporary had; a new file gets what the
+// umask leaves of 0666.
+TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
+    const mode_t Mask = ::umask(022);
+    for (TAtomicTemporary Kind : BothKinds) {
+        SCOPED_TRACE(KindName(Kind));
+        TUseTemporaries Use(Kind);
+        const std::string Dir = Folder("mode");
+        const std::string Target = Dir + "/form.dfm";
+        WriteFileAtomic(Target, std::string_view("new"));
+        EXPECT_EQ(ModeOf(Target), mode_t(0644));
+        for (mode_t Mode : {mode_t(0640), mode_t(0755), mode_t(0604)}) {
+            ASSERT_EQ(::chmod(Target.c_str(), Mode), 0);
+            WriteFileAtomic(Target, std::string_view("again"));
+            EXPECT_EQ(ModeOf(Target), Mode);
+        }
+        EXPECT_EQ(Contents(Target), "again");
+    }
+    ::umask(Mask);
+}
+
+// A save killed at any point leaves the old file or the new one, whole. With unnamed temporaries
+// the kill leaves nothing beside it but in the few instructions between naming the temporary and
+// renaming it; with named ones it often leaves the temporary, and in both ways the next save of
+// the file removes what is left.
+TEST(AtomicFile, AKilledSaveLeavesAWholeFileAndNoTemporary) {
+    using Clock = std::chrono::steady_clock;
+    const std::string Old(4096, 'o');
+    const std::string New(std::size_t(1) << 20, 'n');
+    std::mt19937 Random(20270102);
+    for (TAtomicTemporary Kind : BothKinds) {
+        SCOPED_TRACE(KindName(Kind));
+        TUseTemporaries Use(Kind);
+        const std::string Dir = Folder("killed");
+        const std::string Target = Dir + "/form.dfm";
+        WriteFileAtomic(Target, Old);
+        // A child that saves New and says on a pipe when its save begins and when it is done;
+        // killed Delay after the beginning unless it is done by then, never without a Delay.
+        // Returns how long the save took, when it was not killed.
+        auto Save = [&](std::optional<Clock::duration> Delay) -> std::optional<Clock::duration> {
+            int Told[2];
+            if (::pipe(Told) != 0)
+                return std::nullopt;
+            const pid_t Child = ::fork();
+            if (Child == 0) {
+                ::close(Told[0]);
+                bool Saved = ::write(Told[1], "b", 1) == 1;
+                try {
+                    WriteFileAtomic(Target, New);
+                } catch (...) {
+                    Saved = false;
+                }
+                Saved = Saved && ::write(Told[1], "d", 1) == 1;
+                ::_exit(Saved ? 0 : 1);
+            }
+            ::close(Told[1]);
+            char Said = 0;
+            std::optional<Clock::duration> Took;
+            if (::read(Told[0], &Said, 1) == 1) {
+                const auto Began = Clock::now();
+                if (Delay) {
+                    std::this_thread::sleep_for(*Delay);
+                    ::kill(Child, SIGKILL);
+                } else if (::read(Told[0], &Said, 1) == 1) {
+                    Took = Clock::now() - Began;
+                }
+            }
+            ::close(Told[0]);
+            int Status = 0;
+            ::waitpid(Child, &Status, 0);
+            return Status == 0 ? Took : std::nullopt;
+        };
+        // How long a save takes here (the middle of three), to spread the kills over all of it.
+        std::vector<Clock::duration> Times;
+        for (int I = 0; I < 3; ++I) {
+            auto Took = Save(std::nullopt);
+            ASSERT_TRUE(Took);
+            Times.push_back(*Took);
+        }
+        std::sort(Times.begin(), Times.end());
+        const auto Whole = Times[1] + Times[1] / 4;
+        ASSERT_EQ(Contents(Target), New);
+        WriteFileAtomic(Target, Old);
+
+        constexpr int Kills = 80;
+        int Before = 0; // killed before the rename: the old file stays
+        int Left = 0;   // kills that left a temporary
+        for (int I = 0; I < Kills; ++I) {
+            std::uniform_int_distribution<long> Pick(0, long(Whole.count()));
+            Save(Clock::duration(Pick(Random)));
+            const std::string Now = Contents(Target);
+            ASSERT_TRUE(Now == Old || Now == New) << "a partial file of " << Now.size() << " bytes";
+            Before += Now == Old;
+            std::vector<std::string> Names = Entries(Dir);
+            for (const std::string& Name : Names)
+                EXPECT_TRUE(Name == "form.dfm" || Name.starts_with(".form.dfm.mirage-")) << Name;
+            Left += Names.size() > 1;
+            WriteFileAtomic(Target, Old);
+            ASSERT_EQ(Entries(Dir), std::vector<std::string>{"form.dfm"})
+                << "the next save removes what the killed one left";
+        }
+        EXPECT_GT(Before, Kills / 8) << "the kills land during the save";
+        if (Kind == TAtomicTemporary::Unnamed)
+            EXPECT_LE(Left, Kills / 10) << Left << " of " << Kills << " kills left a temporary";
+        else
+            EXPECT_GT(Left, 0) << "a named temporary is left by a kill";
+    }
+    EXPECT_EQ(SetAtomicTemporaries(TAtomicTemporary::Unnamed), TAtomicTemporary::Unnamed)
+        << "unnamed unless set";
+}
+
+// A save removes the temporaries of its own file that no writer holds, and nothing else: not
+// one a writer is still writing, not the temporaries of another file, not a file of the user's
+// with a name like one.
+TEST(AtomicFile, ASaveRemovesOnlyTheTemporariesNoWriterHolds) {
+    for (TAtomicTemporary Kind : BothKinds) {
+        SCOPED_TRACE(KindName(Kind));
+        TUseTemporaries Use(Kind);
+        const std::string Dir = Folder("stale");
+        const std::string Target = Dir + "/form.dfm";
+        const std::vector<std::string> Kept = {
+            ".form.dfm.backup",        ".form.dfm.mirage-Ab12C",   ".form.dfm.mirage-Ab12Cde",
+            ".form.dfm.mirage-Ab-12C", ".other.dfm.mirage-Ab12Cd", "form.dfm.mirage-Ab12Cd",
+            ".form.dfm.mirage-Held01"};
+        for (const std::string& Name : Kept)
+            std::ofstream(Dir + "/" + Name) << "kept";
+        for (const char* Stale : {".form.dfm.mirage-Ab12Cd", ".form.dfm.mirage-zzzzzz"})
+            std::ofstream(Dir + "/" + Stale) << "stale";
+        fs::create_directory(Dir + "/.form.dfm.mirage-Folder");
+        fs::create_symlink("form.dfm", Dir + "/.form.dfm.mirage-Link01");
+        // A writer of another process would hold its temporary so.
+        const int Held = ::open((Dir + "/.form.dfm.mirage-Held01").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+        // A save still being written when another save of the same file begins.
+        TAtomicFile Slow(Target);
+        Slow.Write(std::string_view("slow"));
+
+        WriteFileAtomic(Target, std::string_view("quick"));
+        std::vector<std::string> Expected = Kept;
+        Expected.insert(Expected.end(),
+                        {".form.dfm.mirage-Folder", ".form.dfm.mirage-Link01", "form.dfm"});
+        std::sort(Expected.begin(), Expected.end());
+        std::vector<std::string> Names = Entries(Dir);
+        if (Kind == TAtomicTemporary::Named) {
+            ASSERT_EQ(Names.size(), Expected.size() + 1) << "the slow save's temporary stays";
+            Names.erase(std::find_if(Names.begin(), Names.end(), [&](const std::string& N) {
+                return std::find(Expected.begin(), Expected.end(), N) == Expected.end();
+            }));
+        }
+        EXPECT_EQ(Names, Expected);
+        Slow.Commit();
+        EXPECT_EQ(Contents(Target), "slow") << "the slow save ends as it would have";
+        ::close(Held);
+        WriteFileAtomic(Target, std::string_view("after"));
+        Expected.erase(std::find(Expected.begin(), Expected.end(), ".form.dfm.mirage-Held01"));
+        EXPECT_EQ(Entries(Dir), Expected) << "no longer held, it goes with the next save";
+    }
+}
+
+static void LinksAndPipesIn(const std::string& Dir) {
     const std::string Real = Dir + "/real.dfm", Link = Dir + "/link.dfm";
     std::ofstream(Real, std::ios::binary) << "old";
     fs::create_symlink("real.dfm", Link);
@@ -146,4 +413,15 @@ TEST(AtomicFile, FollowsLinksAndWritesPipesAsTheyAre) {
     ::close(Reader);
     EXPECT_TRUE(fs::is_fifo(Pipe)) << "the pipe is still a pipe";
     EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"link.dfm", "pipe", "real.dfm"}));
+}
+
+// A link keeps being a link, to the file that now has the new contents; a pipe (as a device
+// would) stays what it is and gets the bytes, where a temporary renamed over it would have put
+// a file in its place.
+TEST(AtomicFile, FollowsLinksAndWritesPipesAsTheyAre) {
+    for (TAtomicTemporary Kind : BothKinds) {
+        SCOPED_TRACE(KindName(Kind));
+        TUseTemporaries Use(Kind);
+        LinksAndPipesIn(Folder("links"));
+    }
 }

@@ -10,13 +10,21 @@
 #include <mirage/core/Timer.h>
 #include <mirage/display/HeadlessBackend.h>
 #include <mirage/graphics/Colors.h>
+#include <mirage/graphics/Text.h>
 #include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Rtl;
 
@@ -50,6 +58,33 @@ TColor ColorAt(TCustomForm& Form, int X, int Y) {
 }
 
 constexpr TColor BandRed = 0x0000C0;
+
+// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
+// the read goes on, so that the test fails on what it read instead of hanging.
+class TRescue {
+public:
+    explicit TRescue(std::string Fifo)
+        : FThread([this, Fifo = std::move(Fifo)] {
+              for (int I = 0; I < 500 && !FDone; ++I)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (!FDone) {
+                  FCame = true;
+                  if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
+                      ::close(W);
+              }
+          }) {}
+    ~TRescue() {
+        FDone = true;
+        FThread.join();
+    }
+    // Whether the writer had to come: the read waited.
+    bool Came() const { return FCame; }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::atomic<bool> FCame{false};
+    std::thread FThread;
+};
 
 struct TWatcherFixture : ::testing::Test {
     // One file a test: ctest runs them side by side.
@@ -144,6 +179,63 @@ TEST_F(TWatcherFixture, FollowsTheFileAndKeepsTheLastGoodFormWhileItIsBroken) {
     EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), clFuchsia) << "no band once mended";
 }
 
+// A loader that reads nothing is a failure too, at the first read (nothing to show) and at a
+// later one (the last good form stays); a long error fills six lines of the band at most.
+TEST(FormWatcher, ALoaderThatReadsNothingFailsAndALongErrorKeepsToSixLines) {
+    std::function<std::unique_ptr<TCustomForm>(const std::string&)> Next;
+    auto Loader = [&](const std::string& Path) { return Next(Path); };
+    Next = [](const std::string&) { return std::unique_ptr<TCustomForm>(); };
+    try {
+        TFormWatcher Watcher("nothing.dfm", Loader);
+        ADD_FAILURE() << "a watch began with no form";
+    } catch (const EReadError& E) {
+        EXPECT_STREQ(E.what(), "nothing.dfm: no form was read");
+    }
+
+    Next = [](const std::string&) {
+        auto Form = std::make_unique<TForm>(nullptr);
+        Form->SetClientWidth(200);
+        Form->SetClientHeight(400);
+        return std::unique_ptr<TCustomForm>(std::move(Form));
+    };
+    TFormWatcher Watcher("form.dfm", Loader);
+    THeadlessBackend Backend(Watcher.Form());
+    Watcher.Watch(Backend);
+    TCustomForm* First = &Watcher.Form();
+    Next = [](const std::string&) { return std::unique_ptr<TCustomForm>(); };
+    Watcher.Reload();
+    EXPECT_EQ(Watcher.Error(), "form.dfm: no form was read");
+    EXPECT_EQ(&Watcher.Form(), First);
+    const int OneLine = Watcher.BandRect().Height();
+
+    auto Words = [](int Count) {
+        std::string Text;
+        for (int I = 0; I < Count; ++I)
+            Text += "word" + std::to_string(I) + " ";
+        return Text;
+    };
+    auto FailWith = [&](const std::string& Message) {
+        Next = [Message](const std::string&) -> std::unique_ptr<TCustomForm> {
+            throw EReadError(Message);
+        };
+        Watcher.Reload();
+        EXPECT_EQ(Watcher.Error(), Message);
+        return Watcher.BandRect().Height();
+    };
+    TFont Bold;
+    Bold.SetStyle(FontStyleBit(TFontStyle::fsBold));
+    const int LineHeight = MeasureText(Bold, "Ag").cy;
+    EXPECT_EQ(FailWith(Words(200)), OneLine + 5 * LineHeight) << "six lines";
+    EXPECT_EQ(FailWith(Words(400)), OneLine + 5 * LineHeight) << "six lines, however long";
+    // Lines break at blanks: three words of some 110 pixels each take three lines of the
+    // 200-pixel form, where breaking inside words would have taken two.
+    std::string Word;
+    while (MeasureText(Bold, Word).cx < 110)
+        Word += 'W';
+    ASSERT_LT(MeasureText(Bold, Word).cx, 125);
+    EXPECT_EQ(FailWith(Word + " " + Word + " " + Word), OneLine + 2 * LineHeight);
+}
+
 TEST_F(TWatcherFixture, RemovedFileIsAnErrorUntilItIsBack) {
     ASSERT_EQ(std::remove(Path.c_str()), 0);
     NextLook();
@@ -157,6 +249,38 @@ TEST_F(TWatcherFixture, RemovedFileIsAnErrorUntilItIsBack) {
     EXPECT_EQ(Reloads, 1);
     EXPECT_EQ(Watcher->Form().Caption(), "Back");
     EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), clLime);
+}
+
+// A pipe renamed into the file's place is refused at the next look, without waiting for a
+// writer, and the last good form stays under the band; a watch cannot begin on one either.
+TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
+    const std::string Fifo = Path + ".fifo";
+    std::remove(Fifo.c_str());
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::rename(Fifo.c_str(), Path.c_str()), 0);
+    {
+        TRescue Rescue(Path);
+        NextLook();
+        EXPECT_FALSE(Rescue.Came()) << "the look waited for a writer";
+    }
+    EXPECT_EQ(Reloads, 0);
+    EXPECT_EQ(Failures, 1);
+    EXPECT_EQ(Watcher->Error(), "cannot read " + Path + ": it is a pipe, not a regular file");
+    EXPECT_EQ(Watcher->Form().Caption(), "One");
+    EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), BandRed);
+    {
+        TRescue Rescue(Path);
+        EXPECT_THROW(TFormWatcher(Path, LoadFormFile), EReadError);
+        EXPECT_FALSE(Rescue.Came()) << "the first read waited for a writer";
+    }
+
+    // A file in its place again.
+    ASSERT_EQ(std::remove(Path.c_str()), 0);
+    WriteFileAtomic(Path, FormText("Back", "clLime"));
+    NextLook();
+    EXPECT_EQ(Reloads, 1);
+    EXPECT_EQ(Watcher->Form().Caption(), "Back");
+    EXPECT_EQ(ReadTextFileBounded("/dev/null").size(), 0u) << "other reads take devices still";
 }
 
 TEST_F(TWatcherFixture, TimerInTheWatchedFormRunsAndGoesWithItsForm) {

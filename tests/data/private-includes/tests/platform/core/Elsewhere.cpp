@@ -1,0 +1,2 @@
+// Refused: the tests of another folder.
+#include "../../../platform/streaming/FormPlan.h"

@@ -1,0 +1,2 @@
+// Allowed: the tests of the private header's own folder.
+#include <mirage/streaming/FormPlan.h>
