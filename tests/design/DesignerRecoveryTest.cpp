@@ -1,0 +1,207 @@
+// The designer never loses a form through a failure: an undo, a redo or a save that cannot be
+// carried out leaves the form, the file and the undo steps as they were, and says why.
+
+#include <design/Designer.h>
+
+#include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Clipboard.h>
+#include <mirage/packages/Palette.h>
+#include <mirage/stdctrls/Panel.h>
+#include <mirage/streaming/Streaming.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace Rtl;
+using namespace MirageDesign;
+
+namespace {
+
+// A control the designer takes any Level for, while a read refuses a Level over 10: a state the
+// designer holds but its own reader refuses. Its Ratio, set to infinity in code, is a state the
+// writer refuses.
+class TRecoveryProbe : public TGraphicControl {
+    RTL_DECLARE_CLASS(TRecoveryProbe)
+public:
+    explicit TRecoveryProbe(TComponent* AOwner) : TGraphicControl(AOwner) {
+        SetBounds(0, 0, 40, 20);
+    }
+    int Level = 0;
+    double Ratio = 0;
+};
+
+const TClassInfo& TRecoveryProbe::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TClassBuilder<TRecoveryProbe> B("TRecoveryProbe", &TGraphicControl::StaticClassInfo());
+        B.Factory().Int(
+            "Level", [](const TRecoveryProbe& P) { return P.Level; },
+            [](TRecoveryProbe& P, std::int64_t V) {
+                if (V > 10 && P.HasState(csReading))
+                    throw EConvertError("a Level over 10 does not read");
+                P.Level = int(V);
+            },
+            0);
+        TPropInfo Ratio;
+        Ratio.Name = "Ratio";
+        Ratio.Kind = TPropKind::Float;
+        Ratio.GetFloat = [](const TObject& O) {
+            return static_cast<const TRecoveryProbe&>(O).Ratio;
+        };
+        Ratio.SetFloat = [](TObject& O, double V) { static_cast<TRecoveryProbe&>(O).Ratio = V; };
+        Ratio.Stored = [](const TObject& O) {
+            return static_cast<const TRecoveryProbe&>(O).Ratio != 0;
+        };
+        B.Property(std::move(Ratio));
+        return B.Build();
+    }();
+    return Info;
+}
+
+std::string FileText(const std::string& Path) {
+    const std::vector<std::uint8_t> Bytes = ReadFileBytes(Path);
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+class DesignerRecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MiraCtrl::RegisterClasses();
+        RegisterStandardComponents();
+        RegisterClass(TRecoveryProbe::StaticClassInfo());
+        Path = MirageTest::OutputPath("designer-recovery.dfm");
+        D = TDesigner::New(Path);
+        D->Form().SetCaption("Kept");
+        D->Save();
+    }
+    void TearDown() override { UnregisterClass(TRecoveryProbe::StaticClassInfo()); }
+
+    TRecoveryProbe& PlaceProbe(int X, int Y) {
+        return static_cast<TRecoveryProbe&>(
+            D->Place(TRecoveryProbe::StaticClassInfo(), D->Form(), Rect(X, Y, X, Y)));
+    }
+    // The form's text; a form the writer refuses is told by the writer's message.
+    std::string Text() {
+        try {
+            return WriteFormText(D->Form());
+        } catch (const EWriteError& E) {
+            return std::string("refused: ") + E.what();
+        }
+    }
+    std::vector<std::string> SelectedNames() {
+        std::vector<std::string> Names;
+        for (TControl* C : D->Selection())
+            Names.push_back(C->Name());
+        return Names;
+    }
+    // Runs Step, which must refuse with a message that contains Says (and, unless InFile,
+    // does not name the file): the form, the selection (the very objects) and what can be
+    // undone and redone stay as they were.
+    void ExpectRefusedKeepingAll(const char* What, const std::function<void()>& Step,
+                                 const std::string& Says, bool InFile = false) {
+        const std::string Before = Text();
+        const std::vector<TControl*> Selected = D->Selection();
+        const int Components = D->Form().ComponentCount();
+        const bool Undo = D->CanUndo(), Redo = D->CanRedo(), Modified = D->Modified();
+        try {
+            Step();
+            ADD_FAILURE() << What << " was carried out";
+        } catch (const Exception& E) {
+            EXPECT_NE(std::string(E.what()).find(Says), std::string::npos)
+                << What << ": " << E.what();
+            if (!InFile) {
+                EXPECT_EQ(std::string(E.what()).find(Path), std::string::npos)
+                    << What << ": no place in the file for what is not in it: " << E.what();
+            }
+        }
+        EXPECT_EQ(Text(), Before) << What;
+        EXPECT_EQ(D->Selection(), Selected) << What;
+        EXPECT_EQ(D->Form().ComponentCount(), Components) << What;
+        EXPECT_EQ(D->CanUndo(), Undo) << What;
+        EXPECT_EQ(D->CanRedo(), Redo) << What;
+        EXPECT_EQ(D->Modified(), Modified) << What;
+    }
+
+    TMemoryClipboard Board;
+    TClipboardInUse UseBoard{&Board};
+    std::string Path;
+    std::unique_ptr<TDesigner> D;
+};
+
+TEST_F(DesignerRecoveryTest, AnUndoOrRedoThatCannotBeReadLeavesEverythingAsItWas) {
+    PlaceProbe(8, 8);
+    D->Place(TPanel::StaticClassInfo(), D->Form(), Rect(80, 8, 160, 80));
+    D->Select(dynamic_cast<TControl*>(D->Form().FindComponent("RecoveryProbe1")));
+
+    // A redo to a state the reader refuses.
+    D->SetProperty("Level", "3");
+    D->SetProperty("Level", "40");
+    D->Undo();
+    EXPECT_NE(Text().find("Level = 3"), std::string::npos) << Text();
+    ExpectRefusedKeepingAll(
+        "redo", [&] { D->Redo(); }, "redo: ");
+    ExpectRefusedKeepingAll(
+        "redo again", [&] { D->Redo(); }, "Level over 10");
+
+    // An undo to one.
+    D->SetProperty("Level", "50");
+    D->MoveSelection(8, 0);
+    ExpectRefusedKeepingAll(
+        "undo", [&] { D->Undo(); }, "undo: ");
+
+    // The form kept its own properties and its components: once it reads, it is saved whole.
+    D->SetProperty("Level", "5");
+    D->Save();
+    const std::string Saved = FileText(Path);
+    EXPECT_EQ(Saved, Text());
+    EXPECT_NE(Saved.find("Caption = 'Kept'"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("object Panel1: TPanel"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("Left = 16"), std::string::npos) << Saved;
+}
+
+TEST_F(DesignerRecoveryTest, AStateTheWriterRefusesIsNoUndoStepAndNoSave) {
+    TRecoveryProbe& P = PlaceProbe(8, 8);
+    D->SetProperty("Level", "2");
+    const std::string Saved = FileText(Path);
+    // Made in code: the writer cannot write it as text.
+    P.Ratio = std::numeric_limits<double>::infinity();
+    ExpectRefusedKeepingAll(
+        "undo", [&] { D->Undo(); }, "undo: ");
+    ExpectRefusedKeepingAll(
+        "save", [&] { D->Save(); }, "not finite", true);
+    EXPECT_EQ(FileText(Path), Saved) << "the file is left alone";
+    EXPECT_TRUE(D->Modified());
+    P.Ratio = 0.5;
+    D->Save();
+    EXPECT_NE(FileText(Path).find("Ratio = 0.5"), std::string::npos);
+    EXPECT_FALSE(D->Modified());
+}
+
+TEST_F(DesignerRecoveryTest, SaveNeverWritesWhatDoesNotReadBack) {
+    PlaceProbe(8, 8);
+    D->SetProperty("Level", "11");
+    const std::string Before = FileText(Path);
+    ExpectRefusedKeepingAll(
+        "save", [&] { D->Save(); }, "Level over 10", true);
+    EXPECT_EQ(FileText(Path), Before);
+    const std::string Copy = MirageTest::OutputPath("designer-recovery-copy.dfm");
+    std::remove(Copy.c_str());
+    EXPECT_THROW(D->SaveCopy(Copy), EWriteError);
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+
+    // What reads is saved and opens as it was.
+    D->SetProperty("Level", "10");
+    D->Save();
+    EXPECT_FALSE(D->Modified());
+    auto Again = TDesigner::Open(Path);
+    EXPECT_EQ(WriteFormText(Again->Form()), Text());
+}
+
+} // namespace
