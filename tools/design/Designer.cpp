@@ -236,7 +236,8 @@ const TSourcePos* TooDeep(const TFormValue& V, const TSourcePos& Where, int Dept
 }
 
 const TSourcePos* TooDeep(const TFormObject& Obj, int Depth, int MaxDepth) {
-    if (Depth > MaxDepth)
+    // Its values are one deeper, and the writer writes some for every control (Left, Top).
+    if (Depth + 1 > MaxDepth)
         return &Obj.Pos;
     for (const TFormProperty& P : Obj.Properties)
         if (const TSourcePos* Found = TooDeep(P.Value, P.Pos, Depth + 1, MaxDepth))
@@ -414,6 +415,14 @@ TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const T
                                (Parent.Name().empty() ? Parent.ClassName() : Parent.Name()) + ": " +
                                Why);
     };
+    // The form is at level 1 of its file, the new control one below Parent, its values one
+    // below that.
+    int Depth = 3;
+    for (const TControl* P = &Parent; P && P != FForm.get(); P = P->Parent())
+        ++Depth;
+    if (Depth > FLimits.MaxDepth)
+        throw Placing("this would nest deeper than " + std::to_string(FLimits.MaxDepth) +
+                      " levels, the most a form file holds");
     TComponent* Made = nullptr;
     try {
         Made = Class.Factory(FForm.get());
