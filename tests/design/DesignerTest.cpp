@@ -679,6 +679,12 @@ TEST_F(DesignerTest, AControlThatSizesItselfKeepsTheSizeItsFileGivesIt) {
              D.EndGesture();
          }},
         {"given a size", [](TDesigner& D) { D.SetProperty("Height", "70"); }},
+        {"anchored on a form made narrower",
+         [](TDesigner& D) {
+             D.SetProperty("Anchors", "[akLeft,akRight]");
+             D.Select(nullptr);
+             D.SetProperty("ClientWidth", "20");
+         }},
         {"placed by a drag",
          [](TDesigner& D) {
              const TClassInfo& Class = D.Selection().front()->ClassInfo();

@@ -174,6 +174,20 @@ void SizeAsRead(TControl& C) {
     P->SetOrd(C, 1);
 }
 
+// SizeAsRead for C and every control inside it: a change of C's size moves and sizes what is
+// anchored or aligned in it.
+void SizeAllAsRead(TControl& C) {
+    std::vector<TControl*> Pending{&C};
+    while (!Pending.empty()) {
+        TControl* Next = Pending.back();
+        Pending.pop_back();
+        SizeAsRead(*Next);
+        if (auto* W = dynamic_cast<TWinControl*>(Next))
+            for (int I = W->ControlCount() - 1; I >= 0; --I)
+                Pending.push_back(W->Controls(I));
+    }
+}
+
 // The published property a (dotted) path names on Class, walking through sub-objects by their
 // declared classes, or nullptr.
 const TPropInfo* PropertyAt(const TClassInfo& Class, std::string_view Path) {
@@ -533,7 +547,7 @@ void TDesigner::ResizeSelection(int DW, int DH) {
         for (TControl* C : FSelection) {
             C->SetBounds(C->Left(), C->Top(), std::max(AddCoord(C->Width(), DW), 0),
                          std::max(AddCoord(C->Height(), DH), 0));
-            SizeAsRead(*C);
+            SizeAllAsRead(*C);
         }
     });
 }
@@ -552,7 +566,7 @@ void TDesigner::SetControlBounds(TControl& Control, const TRect& R) {
         const bool Sized = Control.Width() != R.Width() || Control.Height() != R.Height();
         Control.SetBounds(R.Left, R.Top, R.Width(), R.Height());
         if (Sized)
-            SizeAsRead(Control);
+            SizeAllAsRead(Control);
     });
 }
 
@@ -803,7 +817,7 @@ void TDesigner::SetProperty(std::string_view Path, std::string_view Value) {
             SetPropertyValue(*Obj, Full, Value);
             ++Done;
             if (auto* C = dynamic_cast<TControl*>(Obj))
-                SizeAsRead(*C);
+                SizeAllAsRead(*C);
         }
     } catch (...) {
         // The objects set before the one that refused get their old values back.
