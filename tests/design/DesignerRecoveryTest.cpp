@@ -1,10 +1,13 @@
 // The designer never loses a form through a failure: an undo, a redo or a save that cannot be
 // carried out leaves the form, the file and the undo steps as they were, and says why.
 
+#include <design/DesignHost.h>
 #include <design/Designer.h>
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Clipboard.h>
+#include <mirage/display/EventScript.h>
+#include <mirage/display/HeadlessBackend.h>
 #include <mirage/packages/Palette.h>
 #include <mirage/stdctrls/Panel.h>
 #include <mirage/streaming/Streaming.h>
@@ -202,6 +205,35 @@ TEST_F(DesignerRecoveryTest, SaveNeverWritesWhatDoesNotReadBack) {
     EXPECT_FALSE(D->Modified());
     auto Again = TDesigner::Open(Path);
     EXPECT_EQ(WriteFormText(Again->Form()), Text());
+}
+
+// In the host: Ctrl+Z to a state that does not read tells why at the script's line and keeps the
+// form; Ctrl+S of a form that does not read back says so and leaves the file, and the title
+// keeps its mark.
+TEST_F(DesignerRecoveryTest, TheHostTellsAFailedUndoAndAFailedSaveAndKeepsFormAndFile) {
+    PlaceProbe(8, 8);
+    D->SetProperty("Level", "40");
+    D->MoveSelection(8, 8);
+    const std::string Before = Text();
+    const std::string Saved = FileText(Path);
+    TDesignHost Host(std::move(D));
+    THeadlessBackend Backend(Host.Window());
+    auto Play = [&](const std::string& Script) {
+        TScriptHost S = Host.ScriptHost();
+        RunEventScript(Backend, ParseEventScript(Script, "design.txt", S.VerbNames()), &S);
+    };
+    try {
+        Play("paint\nkey ctrl+z\n");
+        ADD_FAILURE() << "undone";
+    } catch (const EParserError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("design.txt:2:1: undo: ", 0), 0u) << E.what();
+    }
+    EXPECT_EQ(WriteFormText(Host.Designer().Form()), Before);
+    Play("key ctrl+s\n");
+    EXPECT_NE(Host.Status().find("not saved"), std::string::npos) << Host.Status();
+    EXPECT_NE(Host.Status().find("Level over 10"), std::string::npos) << Host.Status();
+    EXPECT_EQ(FileText(Path), Saved);
+    EXPECT_NE(Host.Window().Caption().find(" *"), std::string::npos) << Host.Window().Caption();
 }
 
 } // namespace
