@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Rtl;
 using namespace MirageDesign;
@@ -39,6 +40,8 @@ public:
     }
     int Level = 0;
     double Ratio = 0;
+    // What the next reads of a Level do (true: refuse it), one each; then they take it.
+    static inline std::vector<bool> Reads;
 };
 
 const TClassInfo& TRecoveryProbe::StaticClassInfo() {
@@ -47,9 +50,19 @@ const TClassInfo& TRecoveryProbe::StaticClassInfo() {
         B.Factory().Int(
             "Level", [](const TRecoveryProbe& P) { return P.Level; },
             [](TRecoveryProbe& P, std::int64_t V) {
-                if (V > 10 && P.HasState(csReading))
-                    throw EConvertError("a Level over 10 does not read");
+                if (P.HasState(csReading)) {
+                    if (V > 10)
+                        throw EConvertError("a Level over 10 does not read");
+                    const bool Refuse = !Reads.empty() && Reads.front();
+                    if (!Reads.empty())
+                        Reads.erase(Reads.begin());
+                    if (Refuse)
+                        throw EConvertError("not this time");
+                }
                 P.Level = int(V);
+                // A side effect that the writer refuses.
+                if (V == 99)
+                    P.Ratio = std::numeric_limits<double>::infinity();
             },
             0);
         TPropInfo Ratio;
@@ -84,7 +97,10 @@ protected:
         D->Form().SetCaption("Kept");
         D->Save();
     }
-    void TearDown() override { UnregisterClass(TRecoveryProbe::StaticClassInfo()); }
+    void TearDown() override {
+        TRecoveryProbe::Reads.clear();
+        UnregisterClass(TRecoveryProbe::StaticClassInfo());
+    }
 
     TRecoveryProbe& PlaceProbe(int X, int Y) {
         return static_cast<TRecoveryProbe&>(
@@ -182,6 +198,17 @@ TEST_F(DesignerRecoveryTest, AStateTheWriterRefusesIsNoUndoStepAndNoSave) {
     EXPECT_EQ(FileText(Path), Saved) << "the file is left alone";
     EXPECT_TRUE(D->Modified());
     P.Ratio = 0.5;
+    // An edit that makes a form the writer refuses is taken back.
+    try {
+        D->SetProperty("Level", "99");
+        ADD_FAILURE() << "a ratio of infinity was taken";
+    } catch (const EWriteError& E) {
+        EXPECT_NE(std::string(E.what()).find("not finite"), std::string::npos) << E.what();
+    }
+    auto* Back = dynamic_cast<TRecoveryProbe*>(D->Form().FindComponent("RecoveryProbe1"));
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->Level, 2);
+    EXPECT_EQ(Back->Ratio, 0.5);
     D->Save();
     EXPECT_NE(FileText(Path).find("Ratio = 0.5"), std::string::npos);
     EXPECT_FALSE(D->Modified());
@@ -234,6 +261,52 @@ TEST_F(DesignerRecoveryTest, TheHostTellsAFailedUndoAndAFailedSaveAndKeepsFormAn
     EXPECT_NE(Host.Status().find("Level over 10"), std::string::npos) << Host.Status();
     EXPECT_EQ(FileText(Path), Saved);
     EXPECT_NE(Host.Window().Caption().find(" *"), std::string::npos) << Host.Window().Caption();
+}
+
+// A step that reads once and is refused the next time: the form as it was is read back instead;
+// when that is refused too, the form has lost what it had, and nothing saves it until an undo or
+// a redo brings back a form taken before.
+TEST_F(DesignerRecoveryTest, AFormThatCouldNotBePutBackIsNeverSaved) {
+    PlaceProbe(8, 8);
+    D->SetProperty("Level", "1");
+    const std::string Placed = Text();
+    D->MoveSelection(8, 0);
+    D->Save();
+    const std::string Saved = FileText(Path);
+
+    // Read once (the trial), then refused: the form as it was is read back.
+    TRecoveryProbe::Reads = {false, true};
+    try {
+        D->Undo();
+        ADD_FAILURE() << "undone";
+    } catch (const EReadError& E) {
+        EXPECT_NE(std::string(E.what()).find("left as it was"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(Text(), Saved);
+    EXPECT_FALSE(D->Modified());
+
+    // Nothing reads after the trial.
+    TRecoveryProbe::Reads = {false, true, true};
+    try {
+        D->Undo();
+        ADD_FAILURE() << "undone";
+    } catch (const EReadError& E) {
+        EXPECT_NE(std::string(E.what()).find("could not be put back"), std::string::npos)
+            << E.what();
+    }
+    EXPECT_TRUE(D->Modified()) << "the form is not what was saved";
+    EXPECT_THROW(D->Save(), EWriteError);
+    // Edits on what is left do not make it savable.
+    D->Place(TPanel::StaticClassInfo(), D->Form(), Rect(80, 8, 160, 80));
+    D->Undo();
+    EXPECT_THROW(D->Save(), EWriteError);
+    EXPECT_EQ(FileText(Path), Saved);
+
+    // The step before the failure comes back whole.
+    D->Undo();
+    EXPECT_EQ(Text(), Placed);
+    D->Save();
+    EXPECT_EQ(FileText(Path), Placed);
 }
 
 } // namespace

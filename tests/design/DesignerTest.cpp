@@ -67,6 +67,8 @@ TEST_F(DesignerTest, PlacesNamedCaptionedSnappedControlsOfTheirDefaultSize) {
     // A drag gives the rectangle, snapped.
     TControl& Dragged = D->Place(ButtonClass(), D->Form(), Rect(3, 5, 50, 44));
     EXPECT_EQ(Dragged.BoundsRect(), Rect(0, 8, 48, 48));
+    // A drag within one grid step gives one a grid step in size.
+    EXPECT_EQ(D->Place(ButtonClass(), D->Form(), Rect(3, 5, 4, 6)).BoundsRect(), Rect(0, 8, 8, 16));
 
     // The first free number, after one in the middle went.
     D->Select(Find("MirageButton2"));
@@ -173,6 +175,19 @@ TEST_F(DesignerTest, AGestureIsOneUndoStepAndOnlyWhenItChangedSomething) {
     EXPECT_TRUE(D->CanUndo());
     D->Undo();
     EXPECT_EQ(Text(), Placed) << "the whole drag came back at once";
+
+    // A drag that ends where it began is no step.
+    D->Redo();
+    B = Find("MirageButton1");
+    const std::string Dragged = Text();
+    D->BeginGesture();
+    D->SetControlBounds(*B, Bounds(80, 80, 25, 25));
+    D->SetControlBounds(*B, Bounds(64, 8, 25, 25));
+    D->EndGesture();
+    D->Undo();
+    EXPECT_EQ(Text(), Placed) << "the undo undid the first drag";
+    D->Redo();
+    EXPECT_EQ(Text(), Dragged);
 }
 
 TEST_F(DesignerTest, DeleteTakesTheChildrenAlongAndUndoBringsThemBack) {
@@ -193,6 +208,13 @@ TEST_F(DesignerTest, DeleteTakesTheChildrenAlongAndUndoBringsThemBack) {
     ASSERT_NE(Child, nullptr);
     EXPECT_EQ(Child->Parent(), Find("Panel1"));
     EXPECT_TRUE(Child->HasState(csDesigning));
+
+    // Copied with its parent, a child is written once, inside it.
+    D->Select(Find("Panel1"));
+    D->ToggleSelected(*Child);
+    const std::string Copied = D->SelectionText();
+    EXPECT_EQ(Copied.find("object MirageButton1"), Copied.rfind("object MirageButton1")) << Copied;
+    EXPECT_NE(Copied.find("  object MirageButton1"), std::string::npos) << Copied;
 }
 
 TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
@@ -213,6 +235,12 @@ TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
     EXPECT_EQ(D->Selection(), std::vector<TControl*>{Copy});
     D->Undo();
     EXPECT_EQ(Find("MirageButton2"), nullptr);
+
+    // Pasted again and again, each copy a grid step off the one before.
+    D->Select(&A);
+    for (int I = 0; I < 3; ++I)
+        D->Paste();
+    EXPECT_EQ(Find("MirageButton4")->BoundsRect(), Bounds(32, 32, 25, 25));
 }
 
 TEST_F(DesignerTest, PastesTextFromAFormFileIntoTheSelectedPanelRenamingWhatIsTaken) {
@@ -443,6 +471,24 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedone) {
     }
 }
 
+TEST_F(DesignerTest, AnEditThatChangesNothingIsNoUndoStep) {
+    D->Place(TLabel::StaticClassInfo(), D->Form(), Rect(8, 8, 8, 8));
+    TControl& B = PlaceButton(80, 8);
+    const std::string Placed = Text();
+    const int Before = Changes;
+    // A label sizes itself: a resize gives it the size it has.
+    D->Select(Find("Label1"));
+    D->ResizeSelection(16, 16);
+    D->SetProperty("Width", "200");
+    D->Select(&B);
+    D->SetEventHandler("OnClick", "");
+    D->SetProperty("Caption", "MirageButton1");
+    EXPECT_EQ(Text(), Placed);
+    EXPECT_EQ(Changes, Before) << "no change to tell";
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton1"), nullptr) << "the undo undid the placing";
+}
+
 TEST_F(DesignerTest, ModifiedFollowsTheSavedState) {
     EXPECT_FALSE(D->Modified());
     PlaceButton(8, 8);
@@ -461,6 +507,7 @@ TEST_F(DesignerTest, ModifiedFollowsTheSavedState) {
     // A new change where the saved state was among the steps to redo: no way back to it.
     D->SetProperty("Caption", "X");
     EXPECT_TRUE(D->Modified());
+    EXPECT_FALSE(D->CanRedo()) << "a new change: the steps undone are gone";
     D->Undo();
     EXPECT_TRUE(D->Modified());
 }
@@ -575,6 +622,13 @@ TEST_F(DesignerTest, APastedGroupsReferencesNameThePastedCopies) {
     EXPECT_EQ(L5->Parent(), &P);
     EXPECT_EQ(L5->FocusControl(), Find("Edit4"));
     EXPECT_EQ(static_cast<TLabel*>(Find("Lone"))->FocusControl(), Find("Edit2"));
+
+    // Two of one name in the text: the reference is to the first.
+    D->Select(nullptr);
+    D->PasteText("object Label1: TLabel\n  FocusControl = Edit1\nend\n"
+                 "object Edit1: TEdit\nend\nobject Edit1: TEdit\nend\n");
+    EXPECT_EQ(static_cast<TLabel*>(Find("Label6"))->FocusControl(), Find("Edit5")) << Text();
+    EXPECT_NE(Find("Edit6"), nullptr);
 }
 
 TEST_F(DesignerTest, PastedObjectsWithoutNamesAreNamedAndAFailedPlacementNamesWhatAndWhere) {

@@ -928,6 +928,7 @@ void TDesigner::Redo() {
 TDesigner::TSnapshot TDesigner::Take() const {
     TSnapshot S;
     S.Text = WriteFormText(*FForm);
+    S.Damaged = FDamaged;
     for (TControl* C : FSelection)
         S.Selected.push_back(C->Name());
     return S;
@@ -998,13 +999,13 @@ void TDesigner::Restore(const TSnapshot& S, std::string_view Doing, const TSnaps
                 Back = true;
             } catch (const Exception&) {
             }
-        FDamaged = !Back;
+        FDamaged = Back ? Fallback->Damaged : true;
         Reselect(Back ? *Fallback : TSnapshot());
         throw EReadError(Place + ": " + WithoutPlace(E.what(), Place) +
                          (Back ? "; the form is left as it was"
                                : "; the form could not be put back, and will not be saved so"));
     }
-    FDamaged = false;
+    FDamaged = S.Damaged;
     Reselect(S);
 }
 

@@ -155,6 +155,8 @@ private:
     struct TSnapshot {
         std::string Text;
         std::vector<std::string> Selected;
+        // Taken of a form that a failure left without what it had (see FDamaged).
+        bool Damaged = false;
     };
     TSnapshot Take() const;
     // Reads S into the form object (its components are destroyed first, its own properties
@@ -202,7 +204,8 @@ private:
     TSnapshot FGestureStart;
     Rtl::TFormLimits FLimits;
     // A failed read left the form without what it had, and nothing could put it back: Save
-    // refuses until an undo or a redo restores a whole form.
+    // refuses until an undo or a redo restores a form taken before (edits made since keep the
+    // mark in their steps).
     bool FDamaged = false;
 };
 
