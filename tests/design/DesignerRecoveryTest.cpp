@@ -29,6 +29,11 @@ using namespace MirageDesign;
 
 namespace {
 
+// A file name of the test running, so that tests run side by side write files of their own.
+std::string PerTest(const std::string& Head, const std::string& Tail) {
+    return Head + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + Tail;
+}
+
 // A control the designer takes any Level for, while a read refuses a Level over 10: a state the
 // designer holds but its own reader refuses. Its Ratio, set to infinity in code, is a state the
 // writer refuses.
@@ -92,7 +97,7 @@ protected:
         MiraCtrl::RegisterClasses();
         RegisterStandardComponents();
         RegisterClass(TRecoveryProbe::StaticClassInfo());
-        Path = MirageTest::OutputPath("designer-recovery.dfm");
+        Path = MirageTest::OutputPath(PerTest("designer-recovery", ".dfm"));
         D = TDesigner::New(Path);
         D->Form().SetCaption("Kept");
         D->Save();
@@ -221,7 +226,7 @@ TEST_F(DesignerRecoveryTest, SaveNeverWritesWhatDoesNotReadBack) {
     ExpectRefusedKeepingAll(
         "save", [&] { D->Save(); }, "Level over 10", true);
     EXPECT_EQ(FileText(Path), Before);
-    const std::string Copy = MirageTest::OutputPath("designer-recovery-copy.dfm");
+    const std::string Copy = MirageTest::OutputPath(PerTest("designer-recovery", "-copy.dfm"));
     std::remove(Copy.c_str());
     EXPECT_THROW(D->SaveCopy(Copy), EWriteError);
     EXPECT_FALSE(std::filesystem::exists(Copy));

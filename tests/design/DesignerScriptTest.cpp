@@ -25,6 +25,11 @@ using namespace MirageDesign;
 
 namespace {
 
+// A file name of the test running, so that tests run side by side write files of their own.
+std::string PerTest(const std::string& Head, const std::string& Tail) {
+    return Head + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + Tail;
+}
+
 struct DesignerScriptTest : ::testing::Test {
     TMemoryClipboard Board;
     TClipboardInUse UseBoard{&Board};
@@ -35,7 +40,7 @@ struct DesignerScriptTest : ::testing::Test {
     void SetUp() override {
         RegisterStandardComponents();
         MiraCtrl::Register();
-        Path = MirageTest::OutputPath("designer-script.dfm");
+        Path = MirageTest::OutputPath(PerTest("designer-script", ".dfm"));
         std::filesystem::remove(Path);
         Host = std::make_unique<TDesignHost>(TDesigner::New(Path));
         Backend = std::make_unique<THeadlessBackend>(Host->Window());
@@ -53,7 +58,7 @@ struct DesignerScriptTest : ::testing::Test {
     TDesigner& D() { return Host->Designer(); }
     // The designed form as saved, read back and written again.
     std::string SavedAndReadBack() {
-        const std::string Copy = MirageTest::OutputPath("designer-script-copy.dfm");
+        const std::string Copy = MirageTest::OutputPath(PerTest("designer-script", "-copy.dfm"));
         D().SaveCopy(Copy);
         auto Again = TDesigner::Open(Copy);
         return WriteFormText(Again->Form());

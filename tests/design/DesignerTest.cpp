@@ -22,6 +22,11 @@ using namespace MirageDesign;
 
 namespace {
 
+// A file name of the test running, so that tests run side by side write files of their own.
+std::string PerTest(const std::string& Head, const std::string& Tail) {
+    return Head + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + Tail;
+}
+
 const TClassInfo& ButtonClass() {
     return TMirageButton::StaticClassInfo();
 }
@@ -34,7 +39,7 @@ protected:
     void SetUp() override {
         RegisterClasses();
         RegisterStandardComponents();
-        D = TDesigner::New(MirageTest::OutputPath("designer-new.dfm"));
+        D = TDesigner::New(MirageTest::OutputPath(PerTest("designer", ".dfm")));
         D->OnChange = [this] { ++Changes; };
         D->OnSelectionChange = [this] { ++SelectionChanges; };
     }
