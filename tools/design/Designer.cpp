@@ -737,7 +737,8 @@ void TDesigner::PasteText(std::string_view Text) {
     // Not on top of a control already there.
     struct TPairHash {
         std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& P) const {
-            return std::hash<std::int64_t>()(P.first * 1000003 ^ P.second);
+            return std::hash<std::uint64_t>()(std::uint64_t(P.first) * 1000003u ^
+                                              std::uint64_t(P.second));
         }
     };
     std::unordered_set<std::pair<std::int64_t, std::int64_t>, TPairHash> Corners;
