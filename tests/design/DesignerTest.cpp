@@ -242,7 +242,7 @@ TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
     EXPECT_EQ(Find("MirageButton2"), nullptr);
 
     // Pasted again and again, each copy a grid step off the one before.
-    D->Select(&A);
+    D->Select(Find("MirageButton1"));
     for (int I = 0; I < 3; ++I)
         D->Paste();
     EXPECT_EQ(Find("MirageButton4")->BoundsRect(), Bounds(32, 32, 25, 25));
