@@ -750,6 +750,30 @@ TEST_F(DesignerTest, AControlThatSizesItselfKeepsTheSizeItsFileGivesIt) {
              D.Place(Class, D.Form(), Rect(160, 160, 260, 260));
          }},
     };
+    // A label anchored or aligned in a panel that is resized.
+    const struct {
+        const char* Anchors;
+        const char* Align;
+        const char* WordWrap;
+    } Inside[] = {
+        {"[akLeft,akRight]", "alNone", "False"},
+        {"[akLeft,akTop,akRight,akBottom]", "alNone", "False"},
+        {"[akLeft,akRight]", "alNone", "True"},
+        {"[akRight]", "alTop", "True"},
+    };
+    for (const auto& I : Inside)
+        for (int DW : {-190, 50}) {
+            SetUp();
+            TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+            D->Place(TLabel::StaticClassInfo(), static_cast<TWinControl&>(P), Rect(8, 8, 8, 8));
+            D->SetProperty("Anchors", I.Anchors);
+            D->SetProperty("Align", I.Align);
+            D->SetProperty("WordWrap", I.WordWrap);
+            D->Select(&P);
+            D->ResizeSelection(DW, -50);
+            EXPECT_EQ(Reread(Text()), Text()) << I.Anchors << " " << I.Align << " " << DW;
+        }
+
     for (const TClassInfo* Class : {&TLabel::StaticClassInfo(), &TEdit::StaticClassInfo()})
         for (const auto& C : Cases) {
             SetUp();
