@@ -9,6 +9,14 @@
 // ms), x_paintall (the ratio), painted_px (pixels of the designed form repainted per move: the old
 // and the new rectangle), window_px (pixels of the host window painted per move: those, the
 // handles, and what else follows the move, such as the inspector's Left and Top).
+//
+// Paste/Controls:N: a designed form of N controls (labels, overlay buttons, edit boxes), all of
+// them selected, copied and pasted in the design host: every pasted name is taken and every
+// place is, so each control is renamed and moved a grid step. One operation is one paste, until
+// the host has heard of it (the form pane and the inspector follow the new selection); the paste
+// is undone after each, untimed. The baseline, in the same run, is the form reader reading the
+// same N controls as a new form from text. Counters: paste_ms, read_ms, x_read (the ratio: about
+// the same for every N when a paste costs what its controls do).
 
 #include "BenchSupport.h"
 
@@ -17,13 +25,19 @@
 #include <design/FormPane.h>
 
 #include <mirage/controls/MiraCtrl.h>
+#include <mirage/core/Clipboard.h>
 #include <mirage/core/Forms.h>
 #include <mirage/display/HeadlessBackend.h>
+#include <mirage/packages/Palette.h>
+#include <mirage/stdctrls/Edit.h>
+#include <mirage/stdctrls/Label.h>
+#include <mirage/streaming/Streaming.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <string>
 
 using namespace Rtl;
 using namespace MiraCtrl;
@@ -134,10 +148,72 @@ void DragCase(benchmark::State& State) {
     State.counters["presents"] = double(Backend.PresentCount() - PresentsBefore) / Moves;
 }
 
+// A form of N controls on a grid of their own, named as the designer names them.
+std::unique_ptr<TForm> PasteForm(int Controls) {
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("Pasted");
+    // Small, so that the form's own surface costs little beside its controls.
+    Form->SetClientWidth(320);
+    Form->SetClientHeight(240);
+    for (int I = 0; I < Controls; ++I) {
+        TControl* C = nullptr;
+        switch (I % 3) {
+        case 0:
+            C = new TLabel(Form.get());
+            break;
+        case 1:
+            C = new TMirageButton(Form.get());
+            break;
+        default:
+            C = new TEdit(Form.get());
+            break;
+        }
+        C->SetName(C->ClassName().substr(1) + std::to_string(I + 1));
+        C->SetBounds(8 + (I % 40) * 48, 8 + (I / 40) * 24, 40, 20);
+        C->SetParent(Form.get());
+    }
+    return Form;
+}
+
+void PasteCase(benchmark::State& State) {
+    const int N = int(State.range(0));
+    TMemoryClipboard Board;
+    TClipboardInUse UseBoard(&Board);
+    TDesignHost Host(std::make_unique<TDesigner>(PasteForm(N), "pasted.dfm", TFormEncoding::Text));
+    TDesigner& D = Host.Designer();
+    D.SelectRect(D.Form(), Rect(0, 0, 1 << 20, 1 << 20));
+    D.CopySelection();
+    const std::string Text = WriteFormText(D.Form());
+    const Bench::TPaired T = Bench::RunPaired(
+        State, 1,
+        [&] {
+            D.Paste();
+            if (D.Form().ComponentCount() != 2 * N)
+                State.SkipWithError("the paste did not paste them all");
+        },
+        [&] {
+            std::unique_ptr<TComponent> Read = ReadFormFromString(Text);
+            benchmark::DoNotOptimize(Read.get());
+        },
+        [&] { D.Undo(); });
+    State.counters["paste_ms"] = T.Operation / 1e6;
+    State.counters["read_ms"] = T.Baseline / 1e6;
+    State.counters["x_read"] = T.Ratio;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     MiraCtrl::Register();
+    RegisterStandardComponents();
+    benchmark::RegisterBenchmark("Paste/Controls", PasteCase)
+        ->Arg(500)
+        ->Arg(1000)
+        ->Arg(2000)
+        ->Arg(4000)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Drag/Controls", DragCase)
         ->Arg(1000)
         ->UseManualTime()

@@ -118,8 +118,18 @@ void TComponent::DestroyComponents() {
 }
 
 EComponentError InvalidNameError(std::string_view Value) {
+    if (Value.size() > MaxIdentLength)
+        return EComponentError("'" + std::string(Value.substr(0, 32)) +
+                               "...' is not a valid component name: it is longer than " +
+                               std::to_string(MaxIdentLength) + " characters");
     return EComponentError("'" + std::string(Value) + "' is not a valid component name");
 }
+
+namespace {
+bool IsValidName(std::string_view Value) {
+    return Value.size() <= MaxIdentLength && IsValidIdent(Value);
+}
+} // namespace
 
 EComponentError DuplicateNameError(std::string_view Value) {
     return EComponentError("A component named " + std::string(Value) + " already exists");
@@ -128,7 +138,7 @@ EComponentError DuplicateNameError(std::string_view Value) {
 void TComponent::ValidateName(std::string_view Value) const {
     if (Value == FName)
         return;
-    if (!Value.empty() && !IsValidIdent(Value))
+    if (!Value.empty() && !IsValidName(Value))
         throw InvalidNameError(Value);
     if (FOwner && !Value.empty())
         if (const TComponent* Other = FOwner->FindComponent(Value); Other && Other != this)
@@ -138,7 +148,7 @@ void TComponent::ValidateName(std::string_view Value) const {
 void TComponent::SetName(const std::string& Value) {
     if (Value == FName)
         return;
-    if (!Value.empty() && !IsValidIdent(Value))
+    if (!Value.empty() && !IsValidName(Value))
         throw InvalidNameError(Value);
     if (FOwner) {
         // One lookup finds a clash and makes the new entry; a change of case only keeps ours.

@@ -75,8 +75,8 @@ public:
     void DestroyComponents();
 
     const std::string& Name() const { return FName; }
-    // An identifier, unique among the owner's components (case-insensitive); else
-    // EComponentError naming the duplicate. The empty name is allowed.
+    // An identifier of at most MaxIdentLength characters, unique among the owner's components
+    // (case-insensitive); else EComponentError naming the duplicate. The empty name is allowed.
     virtual void SetName(const std::string& Value);
     // Raises what SetName would raise for Value, and renames nothing.
     void ValidateName(std::string_view Value) const;
@@ -149,7 +149,12 @@ private:
     std::uint64_t FSerial;
 };
 
-// The errors SetName raises: Value is not an identifier; another component has it.
+// The longest name a form file holds (of a component, of an event's handler): a longer one
+// would be written where the reader refuses it.
+constexpr std::size_t MaxIdentLength = 255;
+
+// The errors SetName raises: Value is not an identifier (or a longer one than MaxIdentLength);
+// another component has it.
 EComponentError InvalidNameError(std::string_view Value);
 EComponentError DuplicateNameError(std::string_view Value);
 

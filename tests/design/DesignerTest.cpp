@@ -2,6 +2,8 @@
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Clipboard.h>
+#include <mirage/packages/Palette.h>
+#include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Label.h>
 #include <mirage/stdctrls/Panel.h>
 #include <mirage/streaming/Streaming.h>
@@ -20,6 +22,11 @@ using namespace MirageDesign;
 
 namespace {
 
+// A file name of the test running, so that tests run side by side write files of their own.
+std::string PerTest(const std::string& Head, const std::string& Tail) {
+    return Head + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + Tail;
+}
+
 const TClassInfo& ButtonClass() {
     return TMirageButton::StaticClassInfo();
 }
@@ -31,7 +38,8 @@ class DesignerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterClasses();
-        D = TDesigner::New(MirageTest::OutputPath("designer-new.dfm"));
+        RegisterStandardComponents();
+        D = TDesigner::New(MirageTest::OutputPath(PerTest("designer", ".dfm")));
         D->OnChange = [this] { ++Changes; };
         D->OnSelectionChange = [this] { ++SelectionChanges; };
     }
@@ -64,6 +72,8 @@ TEST_F(DesignerTest, PlacesNamedCaptionedSnappedControlsOfTheirDefaultSize) {
     // A drag gives the rectangle, snapped.
     TControl& Dragged = D->Place(ButtonClass(), D->Form(), Rect(3, 5, 50, 44));
     EXPECT_EQ(Dragged.BoundsRect(), Rect(0, 8, 48, 48));
+    // A drag within one grid step gives one a grid step in size.
+    EXPECT_EQ(D->Place(ButtonClass(), D->Form(), Rect(3, 5, 4, 6)).BoundsRect(), Rect(0, 8, 8, 16));
 
     // The first free number, after one in the middle went.
     D->Select(Find("MirageButton2"));
@@ -170,6 +180,19 @@ TEST_F(DesignerTest, AGestureIsOneUndoStepAndOnlyWhenItChangedSomething) {
     EXPECT_TRUE(D->CanUndo());
     D->Undo();
     EXPECT_EQ(Text(), Placed) << "the whole drag came back at once";
+
+    // A drag that ends where it began is no step.
+    D->Redo();
+    B = Find("MirageButton1");
+    const std::string Dragged = Text();
+    D->BeginGesture();
+    D->SetControlBounds(*B, Bounds(80, 80, 25, 25));
+    D->SetControlBounds(*B, Bounds(64, 8, 25, 25));
+    D->EndGesture();
+    D->Undo();
+    EXPECT_EQ(Text(), Placed) << "the undo undid the first drag";
+    D->Redo();
+    EXPECT_EQ(Text(), Dragged);
 }
 
 TEST_F(DesignerTest, DeleteTakesTheChildrenAlongAndUndoBringsThemBack) {
@@ -190,6 +213,13 @@ TEST_F(DesignerTest, DeleteTakesTheChildrenAlongAndUndoBringsThemBack) {
     ASSERT_NE(Child, nullptr);
     EXPECT_EQ(Child->Parent(), Find("Panel1"));
     EXPECT_TRUE(Child->HasState(csDesigning));
+
+    // Copied with its parent, a child is written once, inside it.
+    D->Select(Find("Panel1"));
+    D->ToggleSelected(*Child);
+    const std::string Copied = D->SelectionText();
+    EXPECT_EQ(Copied.find("object MirageButton1"), Copied.rfind("object MirageButton1")) << Copied;
+    EXPECT_NE(Copied.find("  object MirageButton1"), std::string::npos) << Copied;
 }
 
 TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
@@ -210,6 +240,12 @@ TEST_F(DesignerTest, CopyAndPasteRoundTrip) {
     EXPECT_EQ(D->Selection(), std::vector<TControl*>{Copy});
     D->Undo();
     EXPECT_EQ(Find("MirageButton2"), nullptr);
+
+    // Pasted again and again, each copy a grid step off the one before.
+    D->Select(Find("MirageButton1"));
+    for (int I = 0; I < 3; ++I)
+        D->Paste();
+    EXPECT_EQ(Find("MirageButton4")->BoundsRect(), Bounds(32, 32, 25, 25));
 }
 
 TEST_F(DesignerTest, PastesTextFromAFormFileIntoTheSelectedPanelRenamingWhatIsTaken) {
@@ -353,14 +389,21 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
     TComponent& Form = D->Form();
     const struct {
         TComponent* Target;
-        const char* Name;
-        const char* Message;
+        std::string Name;
+        std::string Message;
     } Cases[] = {
         {&P, "", "'' is not a valid component name"},
         {&P, "1st", "'1st' is not a valid component name"},
         {&P, "two words", "'two words' is not a valid component name"},
         {&P, "Gr\xC3\xBCn", "'Gr\xC3\xBCn' is not a valid component name"},
         {&Form, "Form-1", "'Form-1' is not a valid component name"},
+        // The longest name a form file holds is 255 characters.
+        {&P, std::string(256, 'N'),
+         "'" + std::string(32, 'N') +
+             "...' is not a valid component name: it is longer than 255 characters"},
+        {&Form, "F" + std::string(299, '1'),
+         "'F" + std::string(31, '1') +
+             "...' is not a valid component name: it is longer than 255 characters"},
         {&P, "mirageBUTTON1", "A component named mirageBUTTON1 already exists"},
         {&P, "form1", "A component named form1 already exists"},
         {&Form, "panel1", "A component named panel1 already exists"},
@@ -375,6 +418,12 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
             EXPECT_EQ(E.Message(), C.Message);
         }
         EXPECT_EQ(Text(), Before) << C.Name << ": nothing changes";
+        // SetName itself refuses as Rename does.
+        if (C.Name.size() > 255) {
+            EXPECT_THROW(C.Target->ValidateName(C.Name), EComponentError);
+            EXPECT_THROW(C.Target->SetName(C.Name), EComponentError);
+            EXPECT_EQ(Text(), Before);
+        }
     }
     EXPECT_EQ(Changes, ChangesBefore);
     D->Rename(P, "Panel1");
@@ -427,6 +476,24 @@ TEST_F(DesignerTest, EveryKindOfChangeIsUndoneAndRedone) {
     }
 }
 
+TEST_F(DesignerTest, AnEditThatChangesNothingIsNoUndoStep) {
+    D->Place(TLabel::StaticClassInfo(), D->Form(), Rect(8, 8, 8, 8));
+    TControl& B = PlaceButton(80, 8);
+    const std::string Placed = Text();
+    const int Before = Changes;
+    // A label sizes itself: a resize gives it the size it has.
+    D->Select(Find("Label1"));
+    D->ResizeSelection(16, 16);
+    D->SetProperty("Width", "200");
+    D->Select(&B);
+    D->SetEventHandler("OnClick", "");
+    D->SetProperty("Caption", "MirageButton1");
+    EXPECT_EQ(Text(), Placed);
+    EXPECT_EQ(Changes, Before) << "no change to tell";
+    D->Undo();
+    EXPECT_EQ(Find("MirageButton1"), nullptr) << "the undo undid the placing";
+}
+
 TEST_F(DesignerTest, ModifiedFollowsTheSavedState) {
     EXPECT_FALSE(D->Modified());
     PlaceButton(8, 8);
@@ -445,6 +512,7 @@ TEST_F(DesignerTest, ModifiedFollowsTheSavedState) {
     // A new change where the saved state was among the steps to redo: no way back to it.
     D->SetProperty("Caption", "X");
     EXPECT_TRUE(D->Modified());
+    EXPECT_FALSE(D->CanRedo()) << "a new change: the steps undone are gone";
     D->Undo();
     EXPECT_TRUE(D->Modified());
 }
@@ -502,6 +570,225 @@ TEST_F(DesignerTest, OpenRaisesTheReadersErrors) {
                    std::span(reinterpret_cast<const std::uint8_t*>(Broken.data()), Broken.size()));
     EXPECT_THROW(TDesigner::Open(Path), EClassNotFound);
     EXPECT_THROW(TDesigner::Open(MirageTest::OutputPath("no-such-form.dfm")), EReadError);
+}
+
+TEST_F(DesignerTest, NamesAndHandlerNamesOfTheLongestLengthAFileHoldsReadBack) {
+    TControl& B = PlaceButton(8, 8);
+    const std::string Name = "B" + std::string(254, 'x');
+    const std::string Handler = "H" + std::string(254, 'y');
+    D->Rename(B, Name);
+    D->SetEventHandler("OnClick", Handler);
+    EXPECT_THROW(D->SetEventHandler("OnClick", Handler + "y"), EConvertError);
+    try {
+        D->SetEventHandler("OnClick", std::string(300, 'z'));
+        ADD_FAILURE() << "a handler name of 300 characters was taken";
+    } catch (const EConvertError& E) {
+        EXPECT_NE(std::string(E.what()).find("OnClick"), std::string::npos) << E.what();
+        EXPECT_NE(std::string(E.what()).find("255"), std::string::npos) << E.what();
+    }
+    D->Save();
+    auto Again = TDesigner::Open(D->FileName());
+    EXPECT_EQ(WriteFormText(Again->Form()), Text());
+    EXPECT_NE(Text().find("OnClick = " + Handler + "\n"), std::string::npos);
+}
+
+TEST_F(DesignerTest, APastedGroupsReferencesNameThePastedCopies) {
+    auto& L =
+        static_cast<TLabel&>(D->Place(TLabel::StaticClassInfo(), D->Form(), Rect(8, 8, 8, 8)));
+    auto& E = static_cast<TWinControl&>(
+        D->Place(TEdit::StaticClassInfo(), D->Form(), Rect(8, 32, 8, 32)));
+    auto& Other = static_cast<TWinControl&>(
+        D->Place(TEdit::StaticClassInfo(), D->Form(), Rect(8, 64, 8, 64)));
+    auto& Lone =
+        static_cast<TLabel&>(D->Place(TLabel::StaticClassInfo(), D->Form(), Rect(160, 8, 160, 8)));
+    L.SetFocusControl(&E);
+    Lone.SetFocusControl(&Other);
+    D->Select(&L);
+    D->ToggleSelected(E);
+    D->ToggleSelected(Lone);
+    D->CopySelection();
+    D->Paste();
+    auto* L2 = dynamic_cast<TLabel*>(Find("Label3"));
+    auto* E2 = dynamic_cast<TWinControl*>(Find("Edit3"));
+    auto* Lone2 = dynamic_cast<TLabel*>(Find("Label4"));
+    ASSERT_TRUE(L2 && E2 && Lone2) << Text();
+    EXPECT_EQ(L2->FocusControl(), E2) << "the copy of the edit box pasted with it";
+    EXPECT_EQ(Lone2->FocusControl(), Find("Edit2")) << "one not pasted stays as it was";
+    EXPECT_EQ(static_cast<TLabel*>(Find("Label1"))->FocusControl(), Find("Edit1"));
+
+    // Pasted again, from text whose names are all taken, and into a panel.
+    TControl& P = D->Place(PanelClass(), D->Form(), Rect(200, 100, 390, 290));
+    D->Select(&P);
+    D->PasteText("object Label1: TLabel\n  FocusControl = Edit1\nend\n"
+                 "object Edit1: TEdit\n  Top = 40\nend\n"
+                 "object Lone: TLabel\n  FocusControl = Edit2\nend\n");
+    auto* L5 = dynamic_cast<TLabel*>(Find("Label5"));
+    ASSERT_NE(L5, nullptr) << Text();
+    EXPECT_EQ(L5->Parent(), &P);
+    EXPECT_EQ(L5->FocusControl(), Find("Edit4"));
+    EXPECT_EQ(static_cast<TLabel*>(Find("Lone"))->FocusControl(), Find("Edit2"));
+
+    // Two of one name in the text: the reference is to the first.
+    D->Select(nullptr);
+    D->PasteText("object Label1: TLabel\n  FocusControl = Edit1\nend\n"
+                 "object Edit1: TEdit\nend\nobject Edit1: TEdit\nend\n");
+    EXPECT_EQ(static_cast<TLabel*>(Find("Label6"))->FocusControl(), Find("Edit5")) << Text();
+    EXPECT_NE(Find("Edit6"), nullptr);
+}
+
+TEST_F(DesignerTest, PastedObjectsWithoutNamesAreNamedAndAFailedPlacementNamesWhatAndWhere) {
+    D->PasteText("object TLabel\n  Caption = 'No name'\nend\n");
+    TControl* L = Find("Label1");
+    ASSERT_NE(L, nullptr) << Text();
+    EXPECT_EQ(L->Caption(), "No name");
+    try {
+        D->Place(TForm::StaticClassInfo(), D->Form(), Rect(8, 8, 8, 8));
+        ADD_FAILURE() << "a form was placed on the form";
+    } catch (const Exception& E) {
+        EXPECT_EQ(std::string(E.what()), "placing Form2 (TForm) on Form1: "
+                                         "A form cannot be placed on another control");
+    }
+    try {
+        D->PasteText("object TForm\nend\n");
+        ADD_FAILURE() << "a form was pasted on the form";
+    } catch (const Exception& E) {
+        EXPECT_NE(std::string(E.what()).find("clipboard:1:1: placing Form2: "), std::string::npos)
+            << E.what();
+    }
+    EXPECT_EQ(D->Form().ComponentCount(), 1);
+}
+
+TEST_F(DesignerTest, APasteOrAPlacementThatWouldNestDeeperThanAFileHoldsIsRefusedWhereItIs) {
+    // Panels in panels: the form is at level 1, the deepest panel at 62.
+    TWinControl* Into = &D->Form();
+    for (int Level = 2; Level <= 62; ++Level)
+        Into = &static_cast<TWinControl&>(D->Place(PanelClass(), *Into, Rect(0, 0, 100, 100)));
+    D->Select(static_cast<TControl*>(Into));
+    const std::string Before = Text();
+    try {
+        D->PasteText("object A: TPanel\n  Left = 8\n  object B: TPanel\n  end\nend\n");
+        ADD_FAILURE() << "pasted 64 levels deep";
+    } catch (const EReadError& E) {
+        // B at 64, its values (Left, Top, ...) at 65.
+        EXPECT_EQ(std::string(E.what()),
+                  "clipboard:3:3: pasted into Panel61, this would nest deeper than 64 levels, "
+                  "the most a form file holds");
+    }
+    EXPECT_EQ(Text(), Before);
+    // A's values, at 64, read back; so does A placed there.
+    D->PasteText("object A: TPanel\n  Left = 8\nend\n");
+    TControl* A = Find("A");
+    ASSERT_NE(A, nullptr);
+    try {
+        D->Place(ButtonClass(), static_cast<TWinControl&>(*A), Rect(0, 0, 0, 0));
+        ADD_FAILURE() << "placed at 64";
+    } catch (const EComponentError& E) {
+        EXPECT_EQ(std::string(E.what()), "placing MirageButton1 (TMirageButton) on A: this would "
+                                         "nest deeper than 64 levels, the most a form file holds");
+    }
+    D->Save();
+    auto Again = TDesigner::Open(D->FileName());
+    EXPECT_EQ(WriteFormText(Again->Form()), Text());
+}
+
+TEST_F(DesignerTest, APasteThatWouldMakeMoreObjectsThanAFileHoldsIsRefused) {
+    TFormLimits Limits;
+    Limits.MaxObjects = 6;
+    D->SetLimits(Limits);
+    PlaceButton(8, 8);
+    PlaceButton(48, 8);
+    const std::string Before = Text();
+    // The form and two buttons: three more fit, not four.
+    try {
+        D->PasteText("object A: TPanel\n  object B: TPanel\n  end\nend\n"
+                     "object C: TPanel\nend\nobject E: TPanel\nend\n");
+        ADD_FAILURE() << "pasted a seventh object";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(std::string(E.what()),
+                  "clipboard:7:1: pasting 4 objects onto a form of 3 would make more than 6 "
+                  "objects, the most a form file holds");
+    }
+    EXPECT_EQ(Text(), Before);
+    D->PasteText("object A: TPanel\n  object B: TPanel\n  end\nend\nobject C: TPanel\nend\n");
+    EXPECT_EQ(D->Form().ComponentCount(), 5);
+}
+
+TEST_F(DesignerTest, AControlThatSizesItselfKeepsTheSizeItsFileGivesIt) {
+    // The form as its own text reads to, written again.
+    auto Reread = [](const std::string& Written) {
+        TForm Form(nullptr);
+        Form.SetDesigning(true);
+        TFormReadOptions O;
+        O.ResolveHandler = [](const std::string&) -> THandler {
+            return [](TObject*, const TEventArgs&) {};
+        };
+        ReadFormIntoFromString(Form, Written, O);
+        return WriteFormText(Form);
+    };
+    const struct {
+        const char* What;
+        std::function<void(TDesigner&)> Change;
+    } Cases[] = {
+        {"resized", [](TDesigner& D) { D.ResizeSelection(40, 40); }},
+        {"dragged",
+         [](TDesigner& D) {
+             TControl& C = *D.Selection().front();
+             D.BeginGesture();
+             D.SetControlBounds(C, Bounds(C.Left(), C.Top(), 96, 64));
+             D.EndGesture();
+         }},
+        {"given a size", [](TDesigner& D) { D.SetProperty("Height", "70"); }},
+        {"anchored on a form made narrower",
+         [](TDesigner& D) {
+             D.SetProperty("Anchors", "[akLeft,akRight]");
+             D.Select(nullptr);
+             D.SetProperty("ClientWidth", "20");
+         }},
+        {"placed by a drag",
+         [](TDesigner& D) {
+             const TClassInfo& Class = D.Selection().front()->ClassInfo();
+             D.Place(Class, D.Form(), Rect(160, 160, 260, 260));
+         }},
+    };
+    // A label anchored or aligned in a panel that is resized.
+    const struct {
+        const char* Anchors;
+        const char* Align;
+        const char* WordWrap;
+    } Inside[] = {
+        {"[akLeft,akRight]", "alNone", "False"},
+        {"[akLeft,akTop,akRight,akBottom]", "alNone", "False"},
+        {"[akLeft,akRight]", "alNone", "True"},
+        {"[akRight]", "alTop", "True"},
+    };
+    for (const auto& I : Inside)
+        for (int DW : {-190, 50}) {
+            SetUp();
+            TControl& P = D->Place(PanelClass(), D->Form(), Rect(0, 0, 200, 100));
+            D->Place(TLabel::StaticClassInfo(), static_cast<TWinControl&>(P), Rect(8, 8, 8, 8));
+            D->SetProperty("Anchors", I.Anchors);
+            D->SetProperty("Align", I.Align);
+            D->SetProperty("WordWrap", I.WordWrap);
+            D->Select(&P);
+            D->ResizeSelection(DW, -50);
+            EXPECT_EQ(Reread(Text()), Text()) << I.Anchors << " " << I.Align << " " << DW;
+        }
+
+    for (const TClassInfo* Class : {&TLabel::StaticClassInfo(), &TEdit::StaticClassInfo()})
+        for (const auto& C : Cases) {
+            SetUp();
+            D->Place(*Class, D->Form(), Rect(8, 8, 8, 8));
+            const std::string Placed = Text();
+            EXPECT_EQ(Reread(Placed), Placed) << Class->Name;
+            C.Change(*D);
+            const std::string After = Text();
+            EXPECT_EQ(Reread(After), After) << Class->Name << " " << C.What;
+            if (D->CanUndo()) {
+                D->Undo();
+                D->Redo();
+            }
+            EXPECT_EQ(Text(), After) << Class->Name << " " << C.What << ": undone and redone";
+        }
 }
 
 } // namespace

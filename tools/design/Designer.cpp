@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace MirageDesign {
 
@@ -14,9 +16,10 @@ using namespace Rtl;
 namespace {
 
 // Event names keep their place in the file: each is bound to a handler that does nothing.
-TFormReadOptions DesignReadOptions(const std::string& FileName) {
+TFormReadOptions DesignReadOptions(const std::string& FileName, const TFormLimits& Limits = {}) {
     TFormReadOptions Options;
     Options.FileName = FileName;
+    Options.Limits = Limits;
     Options.ResolveHandler = [](const std::string&) -> THandler {
         return [](TObject*, const TEventArgs&) {};
     };
@@ -74,29 +77,11 @@ void CopyPublished(TObject& Dest, TObject& Source, int Depth) {
     }
 }
 
-// The object of Tree (at any depth) written for the component Name, or nullptr.
-const TFormObject* FindObject(const TFormObject& Tree, std::string_view Name) {
-    for (const TFormObject& Child : Tree.Children) {
-        if (SameText(Child.Name, Name))
-            return &Child;
-        if (const TFormObject* Found = FindObject(Child, Name))
-            return Found;
-    }
-    return nullptr;
-}
-
 // The kind of name the library gives new components of a class: its name without the T.
 std::string NameBase(std::string_view ClassName) {
     if (ClassName.size() > 1 && (ClassName[0] == 'T' || ClassName[0] == 't'))
         ClassName.remove_prefix(1);
     return std::string(ClassName);
-}
-
-bool IsAncestor(const TControl& Maybe, const TControl& Of) {
-    for (const TControl* P = Of.Parent(); P; P = P->Parent())
-        if (P == &Maybe)
-            return true;
-    return false;
 }
 
 std::int64_t OrdProperty(const TFormObject& Obj, std::string_view Name) {
@@ -155,6 +140,141 @@ std::string PlaceInPastedText(const std::string& Message, std::size_t PrefixLeng
     return Head + std::to_string(Line) + ":" + std::to_string(Column) + ":" + Rest;
 }
 
+// A message of the reader about a text of the designer's own (an undo step), told without the
+// place in that text ("undo:12:5: ..." becomes "..."): the user has no such file to look in.
+std::string WithoutPlace(const std::string& Message, std::string_view FileName) {
+    std::string_view M = Message;
+    const std::string Head = std::string(FileName) + ":";
+    if (M.substr(0, Head.size()) != Head)
+        return Message;
+    M.remove_prefix(Head.size());
+    // "12:5: " or "byte 40: ".
+    if (M.substr(0, 5) == "byte ")
+        M.remove_prefix(5);
+    for (int Numbers = 0; Numbers < 2 && !M.empty() && M[0] >= '0' && M[0] <= '9'; ++Numbers) {
+        while (!M.empty() && M[0] >= '0' && M[0] <= '9')
+            M.remove_prefix(1);
+        if (!M.empty() && M[0] == ':')
+            M.remove_prefix(1);
+    }
+    while (!M.empty() && M[0] == ' ')
+        M.remove_prefix(1);
+    return std::string(M);
+}
+
+// A control that sizes itself (a published AutoSize that is on) gets the size a read gives it:
+// a read sets every property with the size left alone and sizes the control once it is whole,
+// while a size set on the control afterwards stays until the control sizes itself again.
+// Switching AutoSize off and on makes it size itself as it does when loaded.
+void SizeAsRead(TControl& C) {
+    const TPropInfo* P = C.ClassInfo().FindProperty("AutoSize");
+    if (!P || P->Kind != TPropKind::Boolean || !P->GetOrd || !P->SetOrd || P->GetOrd(C) == 0)
+        return;
+    P->SetOrd(C, 0);
+    P->SetOrd(C, 1);
+}
+
+// SizeAsRead for C and every control inside it: a change of C's size moves and sizes what is
+// anchored or aligned in it.
+void SizeAllAsRead(TControl& C) {
+    std::vector<TControl*> Pending{&C};
+    while (!Pending.empty()) {
+        TControl* Next = Pending.back();
+        Pending.pop_back();
+        SizeAsRead(*Next);
+        if (auto* W = dynamic_cast<TWinControl*>(Next))
+            for (int I = W->ControlCount() - 1; I >= 0; --I)
+                Pending.push_back(W->Controls(I));
+    }
+}
+
+// The published property a (dotted) path names on Class, walking through sub-objects by their
+// declared classes, or nullptr.
+const TPropInfo* PropertyAt(const TClassInfo& Class, std::string_view Path) {
+    const TClassInfo* At = &Class;
+    for (;;) {
+        const std::size_t Dot = Path.find('.');
+        const TPropInfo* P = At->FindProperty(Path.substr(0, Dot));
+        if (!P || Dot == std::string_view::npos)
+            return P;
+        if (P->Kind != TPropKind::Class || !P->ObjectClass)
+            return nullptr;
+        At = P->ObjectClass;
+        Path.remove_prefix(Dot + 1);
+    }
+}
+
+using TNameSet = std::unordered_set<std::string, TTextHash, TTextEqual>;
+using TNameMap = std::unordered_map<std::string, std::string, TTextHash, TTextEqual>;
+
+// References of Obj and what is inside it to the names Renamed maps, written with the new
+// names: a component reference property whose value is one of them.
+void RenameReferences(TFormObject& Obj, const TNameMap& Renamed) {
+    if (const TClassInfo* Class = GetClass(Obj.ClassName))
+        for (TFormProperty& P : Obj.Properties) {
+            if (P.Value.Kind != TFormValueKind::Ident)
+                continue;
+            auto It = Renamed.find(std::string_view(P.Value.Str));
+            if (It == Renamed.end() || It->second == P.Value.Str)
+                continue;
+            if (const TPropInfo* Info = PropertyAt(*Class, P.Name);
+                Info && Info->Kind == TPropKind::Component)
+                P.Value.Str = It->second;
+        }
+    for (TFormObject& Child : Obj.Children)
+        RenameReferences(Child, Renamed);
+}
+
+// The first place in Obj (and what is inside it) that lies deeper than MaxDepth, counting as the
+// reader counts: an object at Depth, its values one deeper, a list's items and a collection's
+// items one deeper again, an item's values one deeper than the item. Null when none does.
+const TSourcePos* TooDeep(const TFormValue& V, const TSourcePos& Where, int Depth, int MaxDepth) {
+    const TSourcePos& Here = V.Pos.Known() ? V.Pos : Where;
+    if (Depth > MaxDepth)
+        return &Here;
+    if (V.Kind == TFormValueKind::List)
+        for (const TFormValue& Item : V.Items)
+            if (const TSourcePos* P = TooDeep(Item, Here, Depth + 1, MaxDepth))
+                return P;
+    if (V.Kind == TFormValueKind::Collection)
+        for (const TFormCollectionItem& Item : V.CollectionItems) {
+            const TSourcePos& ItemPos = Item.Pos.Known() ? Item.Pos : Here;
+            if (Depth + 1 > MaxDepth)
+                return &ItemPos;
+            for (const TFormProperty& P : Item.Properties)
+                if (const TSourcePos* Found =
+                        TooDeep(P.Value, P.Pos.Known() ? P.Pos : ItemPos, Depth + 2, MaxDepth))
+                    return Found;
+        }
+    return nullptr;
+}
+
+const TSourcePos* TooDeep(const TFormObject& Obj, int Depth, int MaxDepth) {
+    // Its values are one deeper, and the writer writes some for every control (Left, Top).
+    if (Depth + 1 > MaxDepth)
+        return &Obj.Pos;
+    for (const TFormProperty& P : Obj.Properties)
+        if (const TSourcePos* Found = TooDeep(P.Value, P.Pos, Depth + 1, MaxDepth))
+            return Found;
+    for (const TFormObject& Child : Obj.Children)
+        if (const TSourcePos* Found = TooDeep(Child, Depth + 1, MaxDepth))
+            return Found;
+    return nullptr;
+}
+
+// The N-th object (0-based, the objects in the order of the text) of Objects and what is
+// inside them, or nullptr.
+const TFormObject* NthObject(const std::vector<TFormObject>& Objects, std::size_t& N) {
+    for (const TFormObject& Obj : Objects) {
+        if (N == 0)
+            return &Obj;
+        --N;
+        if (const TFormObject* Found = NthObject(Obj.Children, N))
+            return Found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TDesigner::TDesigner(std::unique_ptr<TCustomForm> Form, std::string FileName,
@@ -198,7 +318,13 @@ std::vector<TComponent*> TDesigner::Inspected() const {
 }
 
 bool TDesigner::IsSelected(const TControl& Control) const {
-    return std::find(FSelection.begin(), FSelection.end(), &Control) != FSelection.end();
+    return FSelected.count(&Control) != 0;
+}
+
+void TDesigner::SetSelection(std::vector<TControl*> Controls) {
+    FSelection = std::move(Controls);
+    FSelected.clear();
+    FSelected.insert(FSelection.begin(), FSelection.end());
 }
 
 void TDesigner::Select(TControl* Control) {
@@ -209,18 +335,19 @@ void TDesigner::Select(TControl* Control) {
         Now.push_back(Control);
     if (Now == FSelection)
         return;
-    FSelection = std::move(Now);
+    SetSelection(std::move(Now));
     SelectionChanged();
 }
 
 void TDesigner::ToggleSelected(TControl& Control) {
     if (&Control == FForm.get())
         return;
-    auto It = std::find(FSelection.begin(), FSelection.end(), &Control);
-    if (It != FSelection.end())
-        FSelection.erase(It);
-    else
+    if (FSelected.erase(&Control))
+        FSelection.erase(std::find(FSelection.begin(), FSelection.end(), &Control));
+    else {
         FSelection.push_back(&Control);
+        FSelected.insert(&Control);
+    }
     SelectionChanged();
 }
 
@@ -233,7 +360,7 @@ void TDesigner::SelectRect(TWinControl& Parent, const TRect& R) {
     }
     if (Now == FSelection)
         return;
-    FSelection = std::move(Now);
+    SetSelection(std::move(Now));
     SelectionChanged();
 }
 
@@ -276,20 +403,17 @@ TWinControl& TDesigner::ContainerAt(TPoint Pos) const {
     }
 }
 
-std::string TDesigner::FreeName(std::string_view ClassName,
-                                const std::vector<std::string>& Taken) const {
+std::string TDesigner::FreeName(std::string_view ClassName) const {
     const std::string Base = NameBase(ClassName);
     for (int N = 1;; ++N) {
         std::string Candidate = Base + std::to_string(N);
-        if (!FForm->FindComponent(Candidate) && !SameText(FForm->Name(), Candidate) &&
-            std::none_of(Taken.begin(), Taken.end(),
-                         [&](const std::string& T) { return SameText(T, Candidate); }))
+        if (!FForm->FindComponent(Candidate) && !SameText(FForm->Name(), Candidate))
             return Candidate;
     }
 }
 
 std::string TDesigner::UniqueName(const TClassInfo& Class) const {
-    return FreeName(Class.Name, {});
+    return FreeName(Class.Name);
 }
 
 TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const TRect& R) {
@@ -299,11 +423,30 @@ TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const T
         throw EComponentError("Class " + Class.Name + " cannot be created");
     TSnapshot Before = Take();
     const std::string Name = UniqueName(Class);
-    TComponent* Made = Class.Factory(FForm.get());
+    // What went wrong names what was being placed where.
+    auto Placing = [&](const std::string& Why) {
+        return EComponentError("placing " + Name + " (" + Class.Name + ") on " +
+                               (Parent.Name().empty() ? Parent.ClassName() : Parent.Name()) + ": " +
+                               Why);
+    };
+    // The form is at level 1 of its file, the new control one below Parent, its values one
+    // below that.
+    int Depth = 3;
+    for (const TControl* P = &Parent; P && P != FForm.get(); P = P->Parent())
+        ++Depth;
+    if (Depth > FLimits.MaxDepth)
+        throw Placing("this would nest deeper than " + std::to_string(FLimits.MaxDepth) +
+                      " levels, the most a form file holds");
+    TComponent* Made = nullptr;
+    try {
+        Made = Class.Factory(FForm.get());
+    } catch (const Exception& E) {
+        throw Placing(E.what());
+    }
     auto* C = dynamic_cast<TControl*>(Made);
     if (!C) {
         delete Made;
-        throw EComponentError(Class.Name + " is not a control");
+        throw Placing("a " + Class.Name + " is not a control");
     }
     try {
         C->SetDesigning(true);
@@ -318,12 +461,18 @@ TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const T
         }
         C->SetBounds(Left, Top, Width, Height);
         C->SetParent(&Parent);
+        SizeAsRead(*C);
+        // The form as it is now must be one the writer writes.
+        Take();
+    } catch (const Exception& E) {
+        delete C;
+        throw Placing(E.what());
     } catch (...) {
         delete C;
         throw;
     }
     Commit(std::move(Before));
-    FSelection = {C};
+    SetSelection({C});
     SelectionChanged();
     Changed();
     return *C;
@@ -331,6 +480,37 @@ TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const T
 
 // ---------------------------------------------------------------------------------------------
 // Moving and sizing
+
+void TDesigner::TakeBack(const TSnapshot& Before) {
+    bool Same = false;
+    try {
+        Same = Take().Text == Before.Text;
+    } catch (const Exception&) {
+    }
+    if (Same)
+        return;
+    try {
+        Restore(Before, "taking back the change");
+    } catch (const Exception&) {
+        // Before does not read: the form stays as the change left it, and the change's own
+        // error is told.
+    }
+}
+
+bool TDesigner::Finish(TSnapshot Before) {
+    TSnapshot After;
+    try {
+        After = Take();
+    } catch (const Exception&) {
+        // What the writer refuses is taken back: the form stays one that can be saved.
+        TakeBack(Before);
+        throw;
+    }
+    if (After.Text == Before.Text)
+        return false;
+    Commit(std::move(Before));
+    return true;
+}
 
 void TDesigner::Edit(const std::function<void()>& Change) {
     if (FGesture > 0) {
@@ -340,9 +520,15 @@ void TDesigner::Edit(const std::function<void()>& Change) {
         return;
     }
     TSnapshot Before = Take();
-    Change();
-    Commit(std::move(Before));
-    Changed();
+    try {
+        Change();
+    } catch (const Exception&) {
+        // A change that stopped halfway is taken back whole.
+        TakeBack(Before);
+        throw;
+    }
+    if (Finish(std::move(Before)))
+        Changed();
 }
 
 void TDesigner::MoveSelection(int DX, int DY) {
@@ -358,9 +544,11 @@ void TDesigner::ResizeSelection(int DW, int DH) {
     if (FSelection.empty() || (DW == 0 && DH == 0))
         return;
     Edit([&] {
-        for (TControl* C : FSelection)
+        for (TControl* C : FSelection) {
             C->SetBounds(C->Left(), C->Top(), std::max(AddCoord(C->Width(), DW), 0),
                          std::max(AddCoord(C->Height(), DH), 0));
+            SizeAllAsRead(*C);
+        }
     });
 }
 
@@ -374,16 +562,30 @@ void TDesigner::BeginGesture() {
 void TDesigner::SetControlBounds(TControl& Control, const TRect& R) {
     if (Control.BoundsRect() == R)
         return;
-    Edit([&] { Control.SetBounds(R.Left, R.Top, R.Width(), R.Height()); });
+    Edit([&] {
+        const bool Sized = Control.Width() != R.Width() || Control.Height() != R.Height();
+        Control.SetBounds(R.Left, R.Top, R.Width(), R.Height());
+        if (Sized)
+            SizeAllAsRead(Control);
+    });
 }
 
 void TDesigner::EndGesture() {
     if (FGesture == 0 || --FGesture > 0)
         return;
-    if (FGestureChanged)
-        Commit(std::move(FGestureStart));
+    TSnapshot Start = std::move(FGestureStart);
     FGestureStart = {};
+    const bool Changed = FGestureChanged;
     FGestureChanged = false;
+    if (!Changed)
+        return;
+    // The end of a drag raises nothing: a form the writer refuses keeps its step, to be undone.
+    try {
+        if (Take().Text == Start.Text)
+            return;
+    } catch (const Exception&) {
+    }
+    Commit(std::move(Start));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,7 +598,7 @@ void TDesigner::DeleteSelection() {
     std::vector<std::pair<TControl*, TFreeTracker>> Doomed;
     for (TControl* C : FSelection)
         Doomed.emplace_back(C, TFreeTracker(C));
-    FSelection.clear();
+    SetSelection({});
     // A control selected with its parent went with the parent.
     for (auto& [C, Alive] : Doomed)
         if (Alive)
@@ -410,14 +612,25 @@ std::string TDesigner::SelectionText() const {
     if (FSelection.empty())
         return {};
     const TFormObject Tree = ComponentToTree(*FForm);
+    // The objects of the tree by the names of their components.
+    std::unordered_map<std::string_view, const TFormObject*> Objects;
+    std::function<void(const TFormObject&)> Index = [&](const TFormObject& Obj) {
+        for (const TFormObject& Child : Obj.Children) {
+            Objects.emplace(Child.Name, &Child);
+            Index(Child);
+        }
+    };
+    Index(Tree);
     std::string Out;
     for (TControl* C : FSelection) {
         // Inside a selected parent it is written with the parent.
-        if (std::any_of(FSelection.begin(), FSelection.end(),
-                        [&](TControl* P) { return P != C && IsAncestor(*P, *C); }))
+        bool Inside = false;
+        for (const TControl* P = C->Parent(); P && !Inside; P = P->Parent())
+            Inside = FSelected.count(P) != 0;
+        if (Inside || C->Name().empty())
             continue;
-        if (const TFormObject* Obj = FindObject(Tree, C->Name()); Obj && !C->Name().empty())
-            Out += FormTreeToText(*Obj);
+        if (auto It = Objects.find(C->Name()); It != Objects.end())
+            Out += FormTreeToText(*It->second);
     }
     return Out;
 }
@@ -438,7 +651,7 @@ void TDesigner::PasteText(std::string_view Text) {
     Wrapped += "\nend\n";
     TFormObject Tree;
     try {
-        Tree = ParseFormText(Wrapped, "clipboard");
+        Tree = ParseFormText(Wrapped, "clipboard", FLimits);
     } catch (const EParserError& E) {
         throw EParserError(PlaceInPastedText(E.what(), Prefix.size(), Text));
     }
@@ -446,6 +659,10 @@ void TDesigner::PasteText(std::string_view Text) {
         return;
     Tree.Name = FForm->Name();
     Tree.Properties.clear();
+    // "clipboard:3:5: " for a place of the wrapped text.
+    auto Place = [&](const TSourcePos& Pos) {
+        return PlaceInPastedText(FormatSourcePos("clipboard", Pos), Prefix.size(), Text);
+    };
 
     // Where the objects go.
     TWinControl* Container = FForm.get();
@@ -463,62 +680,119 @@ void TDesigner::PasteText(std::string_view Text) {
         Chain.clear();
         Container = FForm.get();
     }
+    const std::string Into = Container == FForm.get() ? std::string("the form") : Container->Name();
 
-    // New names where a name is taken (by the form or by an earlier object of the text).
-    std::vector<std::string> Used;
+    // What the form's reader would refuse: nesting too deep, too many objects. The form is
+    // at depth 1, the container's children at 2 + the parents between.
+    for (const TFormObject& Obj : Tree.Children)
+        if (const TSourcePos* Deep = TooDeep(Obj, 2 + int(Chain.size()), FLimits.MaxDepth))
+            throw EReadError(Place(*Deep) + "pasted into " + Into +
+                             ", this would nest deeper than " + std::to_string(FLimits.MaxDepth) +
+                             " levels, the most a form file holds");
+    const std::size_t Have = ComponentToTree(*FForm).CountObjects();
+    const std::size_t Adding = Tree.CountObjects() - 1;
+    if (Have + Adding > FLimits.MaxObjects) {
+        std::size_t First = FLimits.MaxObjects > Have ? FLimits.MaxObjects - Have : 0;
+        const TFormObject* Over = NthObject(Tree.Children, First);
+        throw EReadError(Place(Over ? Over->Pos : Tree.Children.front().Pos) + "pasting " +
+                         std::to_string(Adding) + " objects onto a form of " +
+                         std::to_string(Have) + " would make more than " +
+                         std::to_string(FLimits.MaxObjects) +
+                         " objects, the most a form file holds");
+    }
+
+    // New names where a name is taken (by the form or by an earlier object of the text) or
+    // there is none; references to the objects follow their new names.
+    TNameSet Used;
+    TNameMap Renamed;
+    std::unordered_map<std::string, int, TTextHash, TTextEqual> Next;
+    auto Taken = [&](std::string_view Name) {
+        return FForm->FindComponent(Name) || SameText(FForm->Name(), Name) || Used.count(Name) != 0;
+    };
     std::function<void(TFormObject&)> Rename = [&](TFormObject& Obj) {
-        if (!Obj.Name.empty() && !(Obj.Flags & ffInherited)) {
-            if (FForm->FindComponent(Obj.Name) || SameText(FForm->Name(), Obj.Name) ||
-                std::any_of(Used.begin(), Used.end(),
-                            [&](const std::string& U) { return SameText(U, Obj.Name); }))
-                Obj.Name = FreeName(Obj.ClassName, Used);
-            Used.push_back(Obj.Name);
+        if (!(Obj.Flags & ffInherited)) {
+            const std::string Old = Obj.Name;
+            if (Old.empty() || Taken(Old)) {
+                // Numbers are tried from where the last one of the kind was found.
+                const std::string Base = NameBase(Obj.ClassName);
+                int& N = Next.try_emplace(Base, 1).first->second;
+                while (Taken(Base + std::to_string(N)))
+                    ++N;
+                Obj.Name = Base + std::to_string(N);
+            }
+            if (!Old.empty())
+                Renamed.try_emplace(Old, Obj.Name);
+            Used.insert(Obj.Name);
         }
         for (TFormObject& Child : Obj.Children)
             Rename(Child);
     };
     std::vector<TFormObject> Pasted = std::move(Tree.Children);
     Tree.Children.clear();
-    for (TFormObject& Obj : Pasted) {
+    for (TFormObject& Obj : Pasted)
         Rename(Obj);
-        // Not on top of a control already there.
+    for (TFormObject& Obj : Pasted)
+        RenameReferences(Obj, Renamed);
+
+    // Not on top of a control already there.
+    struct TPairHash {
+        std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& P) const {
+            return std::hash<std::uint64_t>()(std::uint64_t(P.first) * 1000003u ^
+                                              std::uint64_t(P.second));
+        }
+    };
+    std::unordered_set<std::pair<std::int64_t, std::int64_t>, TPairHash> Corners;
+    for (int I = 0; I < Container->ControlCount(); ++I) {
+        const TControl* C = Container->Controls(I);
+        Corners.emplace(C->Left(), C->Top());
+    }
+    for (TFormObject& Obj : Pasted)
         for (int Guard = 0; Guard < 64; ++Guard) {
             const std::int64_t L = OrdProperty(Obj, "Left"), T = OrdProperty(Obj, "Top");
-            bool Taken = false;
-            for (int I = 0; I < Container->ControlCount() && !Taken; ++I) {
-                const TControl* C = Container->Controls(I);
-                Taken = C->Left() == L && C->Top() == T;
-            }
-            if (!Taken)
+            if (!Corners.count({L, T}))
                 break;
             SetOrdProperty(Obj, "Left", L + GridStep);
             SetOrdProperty(Obj, "Top", T + GridStep);
         }
-    }
     std::vector<std::string> Names;
     for (const TFormObject& Obj : Pasted)
         Names.push_back(Obj.Name);
 
     // The container is reached through its parents, as objects that exist already.
-    TFormObject* Into = &Tree;
+    TFormObject* At = &Tree;
     for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) {
         TFormObject Existing;
         Existing.ClassName = (*It)->ClassName();
         Existing.Name = (*It)->Name();
         Existing.Flags = ffInherited;
-        Into->Children.push_back(std::move(Existing));
-        Into = &Into->Children.back();
+        At->Children.push_back(std::move(Existing));
+        At = &At->Children.back();
     }
-    Into->Children = std::move(Pasted);
+    At->Children = std::move(Pasted);
 
     TSnapshot Before = Take();
-    ReadComponentTreeInto(*FForm, Tree, DesignReadOptions("clipboard"));
+    try {
+        ReadComponentTreeInto(*FForm, Tree, DesignReadOptions("clipboard", FLimits));
+    } catch (const EClassNotFound& E) {
+        throw EClassNotFound(PlaceInPastedText(E.what(), Prefix.size(), Text));
+    } catch (const EReadError& E) {
+        throw EReadError(PlaceInPastedText(E.what(), Prefix.size(), Text));
+    }
     FForm->SetDesigning(true);
-    Commit(std::move(Before));
-    FSelection.clear();
+    std::vector<TControl*> Selected;
     for (const std::string& Name : Names)
         if (auto* C = dynamic_cast<TControl*>(FForm->FindComponent(Name)))
-            FSelection.push_back(C);
+            Selected.push_back(C);
+    try {
+        Take();
+    } catch (const Exception&) {
+        // The form with them is one the writer refuses: they go again.
+        for (const std::string& Name : Names)
+            delete FForm->FindComponent(Name);
+        throw;
+    }
+    Commit(std::move(Before));
+    SetSelection(std::move(Selected));
     SelectionChanged();
     Changed();
 }
@@ -543,17 +817,17 @@ void TDesigner::SetProperty(std::string_view Path, std::string_view Value) {
             Full += Path;
             SetPropertyValue(*Obj, Full, Value);
             ++Done;
+            if (auto* C = dynamic_cast<TControl*>(Obj))
+                SizeAllAsRead(*C);
         }
     } catch (...) {
         // The objects set before the one that refused get their old values back.
         if (Done > 0)
-            Restore(Before);
+            TakeBack(Before);
         throw;
     }
-    if (Take().Text == Before.Text)
-        return;
-    Commit(std::move(Before));
-    Changed();
+    if (Finish(std::move(Before)))
+        Changed();
 }
 
 void TDesigner::Rename(TComponent& Component, std::string_view Name) {
@@ -573,6 +847,11 @@ void TDesigner::Rename(TComponent& Component, std::string_view Name) {
 }
 
 void TDesigner::SetEventHandler(std::string_view Event, std::string_view Handler) {
+    if (Handler.size() > MaxIdentLength)
+        throw EConvertError("'" + std::string(Handler.substr(0, 32)) +
+                            "...' is not a valid handler name for " + std::string(Event) +
+                            ": it is longer than " + std::to_string(MaxIdentLength) +
+                            " characters");
     if (!Handler.empty() && !IsValidIdent(Handler))
         throw EConvertError("'" + std::string(Handler) + "' is not a valid handler name");
     const std::vector<TComponent*> Objects = Inspected();
@@ -581,18 +860,15 @@ void TDesigner::SetEventHandler(std::string_view Event, std::string_view Handler
         if (!P || P->Kind != TPropKind::Event || !P->SetEvent)
             throw EConvertError(Obj->ClassName() + " has no event '" + std::string(Event) + "'");
     }
-    TSnapshot Before = Take();
-    for (TComponent* Obj : Objects) {
-        const TPropInfo* P = Obj->ClassInfo().FindProperty(Event);
-        THandler H;
-        if (!Handler.empty())
-            H = [](TObject*, const TEventArgs&) {};
-        P->SetEvent(*Obj, std::string(Handler), std::move(H));
-    }
-    if (Take().Text == Before.Text)
-        return;
-    Commit(std::move(Before));
-    Changed();
+    Edit([&] {
+        for (TComponent* Obj : Objects) {
+            const TPropInfo* P = Obj->ClassInfo().FindProperty(Event);
+            THandler H;
+            if (!Handler.empty())
+                H = [](TObject*, const TEventArgs&) {};
+            P->SetEvent(*Obj, std::string(Handler), std::move(H));
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,55 +882,132 @@ bool TDesigner::CanRedo() const {
     return !FRedo.empty();
 }
 
-void TDesigner::Undo() {
-    if (FUndo.empty() || FGesture > 0)
+namespace {
+
+// The form as it is, for the other stack of an undo or a redo; EWriteError in Doing's words
+// when the writer refuses it.
+template <class TTake> auto StateNow(TTake&& Take, std::string_view Doing) {
+    try {
+        return Take();
+    } catch (const Exception& E) {
+        throw EWriteError(std::string(Doing) + ": the form as it is cannot be written (" +
+                          E.what() + "); it is left as it was");
+    }
+}
+
+} // namespace
+
+void TDesigner::Step(std::vector<TSnapshot>& From, std::vector<TSnapshot>& To,
+                     std::string_view Doing) {
+    if (From.empty() || FGesture > 0)
         return;
-    TSnapshot S = std::move(FUndo.back());
-    FUndo.pop_back();
-    FRedo.push_back(Take());
-    Restore(S);
+    TSnapshot Now = StateNow([this] { return Take(); }, Doing);
+    // The steps move first, so that the views told of the change see where they are.
+    TSnapshot S = std::move(From.back());
+    From.pop_back();
+    To.push_back(std::move(Now));
+    bool Touched = false;
+    try {
+        Restore(S, Doing, &To.back(), &Touched);
+    } catch (...) {
+        To.pop_back();
+        From.push_back(std::move(S));
+        if (Touched)
+            Changed();
+        throw;
+    }
+}
+
+void TDesigner::Undo() {
+    Step(FUndo, FRedo, "undo");
 }
 
 void TDesigner::Redo() {
-    if (FRedo.empty() || FGesture > 0)
-        return;
-    TSnapshot S = std::move(FRedo.back());
-    FRedo.pop_back();
-    FUndo.push_back(Take());
-    Restore(S);
+    Step(FRedo, FUndo, "redo");
 }
 
 TDesigner::TSnapshot TDesigner::Take() const {
     TSnapshot S;
     S.Text = WriteFormText(*FForm);
+    S.Damaged = FDamaged;
     for (TControl* C : FSelection)
         S.Selected.push_back(C->Name());
     return S;
 }
 
-void TDesigner::Restore(const TSnapshot& S) {
-    FSelection.clear();
+void TDesigner::TryRead(const std::string& Text, const std::string& FileName) const {
+    const TFormReadOptions Options = DesignReadOptions(FileName, FLimits);
+    if (!FForm->ClassInfo().Factory) {
+        ReadFormFromString(Text, Options);
+        return;
+    }
+    std::unique_ptr<TComponent> Trial(FForm->ClassInfo().Factory(nullptr));
+    if (!Trial) {
+        ReadFormFromString(Text, Options);
+        return;
+    }
+    Trial->SetDesigning(true);
+    ReadFormIntoFromString(*Trial, Text, Options);
+}
+
+void TDesigner::Restore(const TSnapshot& S, std::string_view Doing, const TSnapshot* Fallback,
+                        bool* Touched) {
+    const std::string Place(Doing);
+    try {
+        TryRead(S.Text, Place);
+    } catch (const Exception& E) {
+        throw EReadError(Place + ": " + WithoutPlace(E.what(), Place) +
+                         "; the form is left as it was");
+    }
     TCustomForm& F = *FForm;
     // The form keeps its object (the views hold it); what is on it is read again.
-    while (F.ControlCount() > 0) {
-        TControl* C = F.Controls(F.ControlCount() - 1);
-        F.RemoveControl(C);
-        delete C;
+    auto ReadInto = [&](const std::string& Text) {
+        SetSelection({});
+        while (F.ControlCount() > 0) {
+            TControl* C = F.Controls(F.ControlCount() - 1);
+            F.RemoveControl(C);
+            delete C;
+        }
+        F.DestroyComponents();
+        if (F.ClassInfo().Factory) {
+            std::unique_ptr<TComponent> Fresh(F.ClassInfo().Factory(nullptr));
+            if (Fresh)
+                CopyPublished(F, *Fresh, 0);
+        }
+        ReadFormIntoFromString(F, Text, DesignReadOptions(Place, FLimits));
+    };
+    auto Reselect = [&](const TSnapshot& From) {
+        F.SetDesigning(true);
+        F.Invalidate();
+        std::vector<TControl*> Selected;
+        for (const std::string& Name : From.Selected)
+            if (auto* C = dynamic_cast<TControl*>(F.FindComponent(Name)))
+                Selected.push_back(C);
+        SetSelection(std::move(Selected));
+        SelectionChanged();
+        Changed();
+    };
+    if (Touched)
+        *Touched = true;
+    try {
+        ReadInto(S.Text);
+    } catch (const Exception& E) {
+        // Read once, refused the next time: the form as it was, if it is at hand.
+        bool Back = false;
+        if (Fallback)
+            try {
+                ReadInto(Fallback->Text);
+                Back = true;
+            } catch (const Exception&) {
+            }
+        FDamaged = Back ? Fallback->Damaged : true;
+        Reselect(Back ? *Fallback : TSnapshot());
+        throw EReadError(Place + ": " + WithoutPlace(E.what(), Place) +
+                         (Back ? "; the form is left as it was"
+                               : "; the form could not be put back, and will not be saved so"));
     }
-    F.DestroyComponents();
-    if (F.ClassInfo().Factory) {
-        std::unique_ptr<TComponent> Fresh(F.ClassInfo().Factory(nullptr));
-        if (Fresh)
-            CopyPublished(F, *Fresh, 0);
-    }
-    ReadFormIntoFromString(F, S.Text, DesignReadOptions(FFileName));
-    F.SetDesigning(true);
-    F.Invalidate();
-    for (const std::string& Name : S.Selected)
-        if (auto* C = dynamic_cast<TControl*>(F.FindComponent(Name)))
-            FSelection.push_back(C);
-    SelectionChanged();
-    Changed();
+    FDamaged = S.Damaged;
+    Reselect(S);
 }
 
 void TDesigner::Commit(TSnapshot Before) {
@@ -679,19 +1032,44 @@ void TDesigner::SelectionChanged() {
 // Saving
 
 bool TDesigner::Modified() const {
-    return FClean != int(FUndo.size());
+    return FClean != int(FUndo.size()) || FDamaged;
 }
 
+namespace {
+
+// The bytes of Form in Encoding, once its reader has read them back; EWriteError naming Path
+// when the writer or the reader refuses.
+std::vector<std::uint8_t> SavedBytes(TCustomForm& Form, TFormEncoding Encoding,
+                                     const std::string& Path, const TFormLimits& Limits,
+                                     bool Damaged) {
+    const std::string Head = Path + ": not saved: ";
+    if (Damaged)
+        throw EWriteError(Head + "a failed undo or redo left the form without what it had (undo "
+                                 "or redo again to get it back)");
+    std::vector<std::uint8_t> Bytes;
+    try {
+        Bytes = WriteForm(Form, Encoding);
+    } catch (const EFilerError& E) {
+        throw EWriteError(Head + E.what());
+    }
+    try {
+        ReadFormFromBytes(Bytes, DesignReadOptions(Path, Limits));
+    } catch (const Exception& E) {
+        throw EWriteError(Head + "it would not read back (" + E.what() + ")");
+    }
+    return Bytes;
+}
+
+} // namespace
+
 void TDesigner::Save() {
-    const std::vector<std::uint8_t> Bytes = WriteForm(*FForm, FEncoding);
-    WriteFileBytes(FFileName, Bytes);
+    WriteFileBytes(FFileName, SavedBytes(*FForm, FEncoding, FFileName, FLimits, FDamaged));
     FClean = int(FUndo.size());
     Changed();
 }
 
 void TDesigner::SaveCopy(const std::string& Path) const {
-    const std::vector<std::uint8_t> Bytes = WriteForm(*FForm, FEncoding);
-    WriteFileBytes(Path, Bytes);
+    WriteFileBytes(Path, SavedBytes(*FForm, FEncoding, Path, FLimits, FDamaged));
 }
 
 } // namespace MirageDesign

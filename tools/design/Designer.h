@@ -8,6 +8,11 @@
 //
 // Component pointers that the designer hands out are valid until the next change: an undo, a
 // redo or a paste may rebuild the form's contents.
+//
+// Nothing is lost through a failure: an edit, an undo or a redo that cannot be carried out
+// leaves the form as it was (its components, its properties, the selection) and raises why; a
+// save writes only what its own reader reads back. After every edit the form is what its text
+// reads to (a control that sizes itself, AutoSize, gets the size a read would give it).
 
 #include <mirage/core/Forms.h>
 #include <mirage/graphics/Types.h>
@@ -17,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace MirageDesign {
@@ -93,9 +99,12 @@ public:
     void CopySelection();
     // Reads Text (form text of one or more objects) as new controls on the selected container
     // (a selected control that accepts controls, else the parent of the selection, else the
-    // form), each renamed to UniqueName where its name is taken, offset by a grid step when a
-    // control of the same place exists, and selects them. One undo step. Raises the reader's
-    // error, and then nothing is pasted.
+    // form), each renamed to UniqueName where its name is taken (or it has none), offset by a
+    // grid step when a control of the same place exists, and selects them. References among
+    // the pasted objects name the pasted copies; references to others stay. One undo step.
+    // Raises the reader's error, placed in Text ("clipboard:3:5: ..."), and then nothing is
+    // pasted; so is a paste that would make the form nest deeper or hold more objects than
+    // Limits() allow.
     void PasteText(std::string_view Text);
     void Paste(); // from the clipboard
 
@@ -110,20 +119,32 @@ public:
     // another of its components has (case-insensitive); else EComponentError in SetName's
     // words, and nothing changes. One undo step.
     void Rename(Rtl::TComponent& Component, std::string_view Name);
-    // Names the handler of an event of every inspected object ("" clears it).
+    // Names the handler of an event of every inspected object ("" clears it): an identifier
+    // of at most Rtl::MaxIdentLength characters, else EConvertError.
     void SetEventHandler(std::string_view Event, std::string_view Handler);
 
     bool CanUndo() const;
     bool CanRedo() const;
+    // Go back (forward) one step. A step that cannot be carried out (its form does not read,
+    // or the form as it is cannot be written) raises EFilerError ("undo: ...") and leaves the
+    // form and the steps as they were.
     void Undo();
     void Redo();
+
+    // The limits of the reader that reads the designer's files: what a paste may add up to,
+    // and what Open and Save read with. The reader's own by default.
+    const Rtl::TFormLimits& Limits() const { return FLimits; }
+    void SetLimits(const Rtl::TFormLimits& Limits) { FLimits = Limits; }
 
     // Whether the form differs from the one last saved (or opened).
     bool Modified() const;
     // Writes the form to FileName in its encoding (replacing the file only once it is
-    // written); Modified is false after.
+    // written); Modified is false after. What the writer refuses, what its reader would not
+    // read back, and a form that a failure left without what it had raise EWriteError: the
+    // file stays as it was and Modified true.
     void Save();
-    // Writes the form to Path in the same encoding, leaving FileName and Modified alone.
+    // Writes the form to Path in the same encoding, leaving FileName and Modified alone; raises
+    // as Save does.
     void SaveCopy(const std::string& Path) const;
 
     // Called after every change of the form (an edit, an undo, a save) and of the selection.
@@ -134,17 +155,37 @@ private:
     struct TSnapshot {
         std::string Text;
         std::vector<std::string> Selected;
+        // Taken of a form that a failure left without what it had (see FDamaged).
+        bool Damaged = false;
     };
     TSnapshot Take() const;
     // Reads S into the form object (its components are destroyed first, its own properties
-    // start from a new form's), selects by the names it keeps.
-    void Restore(const TSnapshot& S);
-    // Runs Change as one undo step, or as part of the gesture under way.
+    // start from a new form's), selects by the names it keeps. S is read into a form of its
+    // own first: when it does not read, the form is left as it is and EReadError says why,
+    // in Doing's words ("undo: ..."). Should the read into the form itself fail all the same,
+    // Fallback (the form as it was) is read instead. Touched tells whether the form was read
+    // into at all.
+    void Restore(const TSnapshot& S, std::string_view Doing, const TSnapshot* Fallback = nullptr,
+                 bool* Touched = nullptr);
+    // An undo (From the undo steps To the redo steps) or a redo.
+    void Step(std::vector<TSnapshot>& From, std::vector<TSnapshot>& To, std::string_view Doing);
+    // After a change that failed: the form as it was before (when Before reads; else as it is).
+    void TakeBack(const TSnapshot& Before);
+    // Reads Text into a new form of the designed form's class, as Restore reads it: raises the
+    // reader's error.
+    void TryRead(const std::string& Text, const std::string& FileName) const;
+    // Runs Change as one undo step, or as part of the gesture under way. A change that makes
+    // nothing new makes no step; one that fails, or leaves a form the writer refuses, is taken
+    // back and raises.
     void Edit(const std::function<void()>& Change);
+    // The form after a change: the undo step from Before, or the change taken back (and the
+    // writer's error raised) when the form cannot be written. False when nothing changed.
+    bool Finish(TSnapshot Before);
     // Makes Before (the form before a change) the last undo step; the redo steps go.
     void Commit(TSnapshot Before);
-    // The first name of ClassName's kind that neither the form nor Taken has.
-    std::string FreeName(std::string_view ClassName, const std::vector<std::string>& Taken) const;
+    // The first name of ClassName's kind that the form does not have.
+    std::string FreeName(std::string_view ClassName) const;
+    void SetSelection(std::vector<Rtl::TControl*> Controls);
     void Changed();
     void SelectionChanged();
 
@@ -152,6 +193,7 @@ private:
     std::string FFileName;
     Rtl::TFormEncoding FEncoding;
     std::vector<Rtl::TControl*> FSelection;
+    std::unordered_set<const Rtl::TControl*> FSelected; // FSelection, to look up
     std::vector<TSnapshot> FUndo;
     std::vector<TSnapshot> FRedo;
     // The number of undo steps behind the state last saved (or opened); -1 when that state is
@@ -160,6 +202,11 @@ private:
     int FGesture = 0;
     bool FGestureChanged = false;
     TSnapshot FGestureStart;
+    Rtl::TFormLimits FLimits;
+    // A failed read left the form without what it had, and nothing could put it back: Save
+    // refuses until an undo or a redo restores a form taken before (edits made since keep the
+    // mark in their steps).
+    bool FDamaged = false;
 };
 
 } // namespace MirageDesign
