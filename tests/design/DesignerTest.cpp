@@ -652,16 +652,17 @@ TEST_F(DesignerTest, PastedObjectsWithoutNamesAreNamedAndAFailedPlacementNamesWh
         D->PasteText("object TForm\nend\n");
         ADD_FAILURE() << "a form was pasted on the form";
     } catch (const Exception& E) {
-        EXPECT_NE(std::string(E.what()).find("clipboard:1:1: placing Form2: "), std::string::npos)
+        EXPECT_NE(std::string(E.what()).find("clipboard:1:1: cannot place Form2: TForm inside "),
+                  std::string::npos)
             << E.what();
     }
     EXPECT_EQ(D->Form().ComponentCount(), 1);
 }
 
 TEST_F(DesignerTest, APasteOrAPlacementThatWouldNestDeeperThanAFileHoldsIsRefusedWhereItIs) {
-    // Panels in panels: the form is at level 1, the deepest panel at 62.
+    // Panels in panels: the form is at level 1, the deepest panel at 63.
     TWinControl* Into = &D->Form();
-    for (int Level = 2; Level <= 62; ++Level)
+    for (int Level = 2; Level <= 63; ++Level)
         Into = &static_cast<TWinControl&>(D->Place(PanelClass(), *Into, Rect(0, 0, 100, 100)));
     D->Select(static_cast<TControl*>(Into));
     const std::string Before = Text();
@@ -669,19 +670,19 @@ TEST_F(DesignerTest, APasteOrAPlacementThatWouldNestDeeperThanAFileHoldsIsRefuse
         D->PasteText("object A: TPanel\n  Left = 8\n  object B: TPanel\n  end\nend\n");
         ADD_FAILURE() << "pasted 64 levels deep";
     } catch (const EReadError& E) {
-        // B at 64, its values (Left, Top, ...) at 65.
+        // A at 64, B at 65 (plain values such as Left and Top add no level).
         EXPECT_EQ(std::string(E.what()),
-                  "clipboard:3:3: pasted into Panel61, this would nest deeper than 64 levels, "
+                  "clipboard:3:3: pasted into Panel62, this would nest deeper than 64 levels, "
                   "the most a form file holds");
     }
     EXPECT_EQ(Text(), Before);
-    // A's values, at 64, read back; so does A placed there.
+    // A alone, at 64, reads back; a control placed in it would be at 65.
     D->PasteText("object A: TPanel\n  Left = 8\nend\n");
     TControl* A = Find("A");
     ASSERT_NE(A, nullptr);
     try {
         D->Place(ButtonClass(), static_cast<TWinControl&>(*A), Rect(0, 0, 0, 0));
-        ADD_FAILURE() << "placed at 64";
+        ADD_FAILURE() << "placed at 65";
     } catch (const EComponentError& E) {
         EXPECT_EQ(std::string(E.what()), "placing MirageButton1 (TMirageButton) on A: this would "
                                          "nest deeper than 64 levels, the most a form file holds");

@@ -226,9 +226,12 @@ void RenameReferences(TFormObject& Obj, const TNameMap& Renamed) {
 }
 
 // The first place in Obj (and what is inside it) that lies deeper than MaxDepth, counting as the
-// reader counts: an object at Depth, its values one deeper, a list's items and a collection's
-// items one deeper again, an item's values one deeper than the item. Null when none does.
+// reader counts: an object at Depth, a list or collection value one deeper than what holds it,
+// a collection's items one deeper than the collection; plain values add nothing. Null when none
+// does.
 const TSourcePos* TooDeep(const TFormValue& V, const TSourcePos& Where, int Depth, int MaxDepth) {
+    if (V.Kind != TFormValueKind::List && V.Kind != TFormValueKind::Collection)
+        return nullptr;
     const TSourcePos& Here = V.Pos.Known() ? V.Pos : Where;
     if (Depth > MaxDepth)
         return &Here;
@@ -250,8 +253,7 @@ const TSourcePos* TooDeep(const TFormValue& V, const TSourcePos& Where, int Dept
 }
 
 const TSourcePos* TooDeep(const TFormObject& Obj, int Depth, int MaxDepth) {
-    // Its values are one deeper, and the writer writes some for every control (Left, Top).
-    if (Depth + 1 > MaxDepth)
+    if (Depth > MaxDepth)
         return &Obj.Pos;
     for (const TFormProperty& P : Obj.Properties)
         if (const TSourcePos* Found = TooDeep(P.Value, P.Pos, Depth + 1, MaxDepth))
@@ -429,9 +431,8 @@ TControl& TDesigner::Place(const TClassInfo& Class, TWinControl& Parent, const T
                                (Parent.Name().empty() ? Parent.ClassName() : Parent.Name()) + ": " +
                                Why);
     };
-    // The form is at level 1 of its file, the new control one below Parent, its values one
-    // below that.
-    int Depth = 3;
+    // The form is at level 1 of its file, the new control one below Parent.
+    int Depth = 2;
     for (const TControl* P = &Parent; P && P != FForm.get(); P = P->Parent())
         ++Depth;
     if (Depth > FLimits.MaxDepth)

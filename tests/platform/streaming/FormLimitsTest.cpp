@@ -179,8 +179,13 @@ TEST(FormWriter, RefusesWhatTheReaderRefusesNamingComponentPropertyAndLimit) {
     };
     const std::vector<TWriteCase> Cases = {
         {"name of 255", [](TForm&, TLabel& L) { L.SetName("L" + std::string(254, 'x')); }, ""},
-        {"name of 256", [](TForm&, TLabel& L) { L.SetName("L" + std::string(255, 'x')); },
-         "cannot write Lxxxxxxxx"},
+        // A longer name never reaches a component (SetName refuses it); the tree's own check
+        // is tested on trees below.
+        {"name of 256",
+         [](TForm&, TLabel& L) {
+             EXPECT_THROW(L.SetName("L" + std::string(255, 'x')), EComponentError);
+         },
+         ""},
         {"handler of 255", [&](TForm&, TLabel& L) { SetHandler(L, "H" + std::string(254, 'x')); },
          ""},
         {"handler of 256", [&](TForm&, TLabel& L) { SetHandler(L, "H" + std::string(255, 'x')); },
