@@ -2,9 +2,12 @@
 
 #include <mirage/graphics/Png.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace MirageTest {
@@ -95,6 +98,22 @@ std::vector<std::string> Picture(const Rtl::TSurface& S,
         Rows.push_back(Row);
     }
     return Rows;
+}
+
+TPipeRescue::TPipeRescue(std::string Fifo)
+    : FThread([this, Fifo = std::move(Fifo)] {
+          for (int I = 0; I < 500 && !FDone; ++I)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (!FDone) {
+              FCame = true;
+              if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
+                  ::close(W);
+          }
+      }) {}
+
+TPipeRescue::~TPipeRescue() {
+    FDone = true;
+    FThread.join();
 }
 
 } // namespace MirageTest

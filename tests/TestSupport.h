@@ -3,9 +3,11 @@
 
 #include <mirage/graphics/Surface.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace MirageTest {
@@ -33,5 +35,22 @@ std::string CompareSurfaces(const Rtl::TSurface& A, const Rtl::TSurface& B);
 // the legend does not know).
 std::vector<std::string> Picture(const Rtl::TSurface& S,
                                  const std::map<std::uint32_t, char>& Legend);
+
+// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
+// the read goes on, so that a test fails on what it read instead of hanging.
+class TPipeRescue {
+public:
+    explicit TPipeRescue(std::string Fifo);
+    ~TPipeRescue();
+    TPipeRescue(const TPipeRescue&) = delete;
+    TPipeRescue& operator=(const TPipeRescue&) = delete;
+    // Whether the writer had to come: the read waited.
+    bool Came() const { return FCame; }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::atomic<bool> FCame{false};
+    std::thread FThread;
+};
 
 } // namespace MirageTest

@@ -71,32 +71,7 @@ const char* KindName(TAtomicTemporary Kind) {
     return Kind == TAtomicTemporary::Unnamed ? "unnamed temporaries" : "named temporaries";
 }
 
-// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
-// the read goes on, so that the test fails on what it read instead of hanging.
-class TRescue {
-public:
-    explicit TRescue(std::string Fifo)
-        : FThread([this, Fifo = std::move(Fifo)] {
-              for (int I = 0; I < 500 && !FDone; ++I)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              if (!FDone) {
-                  FCame = true;
-                  if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
-                      ::close(W);
-              }
-          }) {}
-    ~TRescue() {
-        FDone = true;
-        FThread.join();
-    }
-    // Whether the writer had to come: the read waited.
-    bool Came() const { return FCame; }
-
-private:
-    std::atomic<bool> FDone{false};
-    std::atomic<bool> FCame{false};
-    std::thread FThread;
-};
+using MirageTest::TPipeRescue;
 
 mode_t ModeOf(const std::string& Path) {
     struct stat S {};
@@ -145,7 +120,7 @@ TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTak
         }
     });
     {
-        TRescue Rescue(Fifo);
+        TPipeRescue Rescue(Fifo);
         EXPECT_EQ(ReadTextFileBounded(Fifo, 100), "late")
             << "a writer that comes late is waited for";
         EXPECT_FALSE(Rescue.Came()) << "the writer that came was not waited for";
@@ -161,7 +136,7 @@ TEST(ReadFileBounded, ReadsPipesGivenOnPurposeAndRefusesThemWhereOnlyFilesAreTak
     {
         TRegularFilesOnly Only;
         {
-            TRescue Rescue(Fifo);
+            TPipeRescue Rescue(Fifo);
             EXPECT_EQ(ReadError(Fifo, 100),
                       "cannot read " + Fifo + ": it is a pipe, not a regular file");
             EXPECT_FALSE(Rescue.Came()) << "the refusal waited for a writer";

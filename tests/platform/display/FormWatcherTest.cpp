@@ -59,32 +59,7 @@ TColor ColorAt(TCustomForm& Form, int X, int Y) {
 
 constexpr TColor BandRed = 0x0000C0;
 
-// Should a read wait for a writer of the pipe at Fifo, a writer comes after a few seconds and
-// the read goes on, so that the test fails on what it read instead of hanging.
-class TRescue {
-public:
-    explicit TRescue(std::string Fifo)
-        : FThread([this, Fifo = std::move(Fifo)] {
-              for (int I = 0; I < 500 && !FDone; ++I)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              if (!FDone) {
-                  FCame = true;
-                  if (int W = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK); W >= 0)
-                      ::close(W);
-              }
-          }) {}
-    ~TRescue() {
-        FDone = true;
-        FThread.join();
-    }
-    // Whether the writer had to come: the read waited.
-    bool Came() const { return FCame; }
-
-private:
-    std::atomic<bool> FDone{false};
-    std::atomic<bool> FCame{false};
-    std::thread FThread;
-};
+using MirageTest::TPipeRescue;
 
 struct TWatcherFixture : ::testing::Test {
     // One file a test: ctest runs them side by side.
@@ -259,7 +234,7 @@ TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
     ASSERT_EQ(std::rename(Fifo.c_str(), Path.c_str()), 0);
     {
-        TRescue Rescue(Path);
+        TPipeRescue Rescue(Path);
         NextLook();
         EXPECT_FALSE(Rescue.Came()) << "the look waited for a writer";
     }
@@ -269,7 +244,7 @@ TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
     EXPECT_EQ(Watcher->Form().Caption(), "One");
     EXPECT_EQ(ColorAt(Watcher->Form(), 1, 1), BandRed);
     {
-        TRescue Rescue(Path);
+        TPipeRescue Rescue(Path);
         EXPECT_THROW(TFormWatcher(Path, LoadFormFile), EReadError);
         EXPECT_FALSE(Rescue.Came()) << "the first read waited for a writer";
     }
