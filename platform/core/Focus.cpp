@@ -222,6 +222,18 @@ TWinControl* TCustomForm::ActiveControl() const {
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
+    if (HasState(csLoading) || HasState(csDesigning)) {
+        // A reference read from a form file (the form's controls all exist by then), or the
+        // designer's choice: the focus is the showing's business.
+        if (Control && (Control == this || Control->ParentForm() != this))
+            throw EInvalidOperation(
+                "Cannot focus " +
+                (Control->Name().empty() ? Control->ClassName() : Control->Name()) +
+                ": it is not a control of " + (Name().empty() ? ClassName() : Name()));
+        FShowFocus = Control;
+        FShowFocusAlive = TFreeTracker(Control);
+        return;
+    }
     if (Control == ActiveControl())
         return;
     if (Control && (Control->ParentForm() != this || !Control->CanFocus()))
@@ -230,6 +242,9 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     TWinControl* Old = ActiveControl();
     FActiveControl = Control;
     FActiveAlive = TFreeTracker(Control);
+    // The focus set now stands for what was kept for the showing.
+    FShowFocus = nullptr;
+    FShowFocusAlive = TFreeTracker(nullptr);
     // The focus look changes on both.
     if (Old) {
         Old->Invalidate();
@@ -245,19 +260,44 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     }
 }
 
+TWinControl* TCustomForm::StoredActiveControl() const {
+    if (TWinControl* Active = ActiveControl())
+        return Active;
+    return FShowFocusAlive ? FShowFocus : nullptr;
+}
+
+void TCustomForm::FocusOnShow() {
+    if (HasState(csDesigning) || HasState(csDestroying) || ActiveControl())
+        return;
+    TWinControl* Kept = FShowFocusAlive ? FShowFocus : nullptr;
+    if (Kept && Kept->ParentForm() == this && Kept->CanFocus()) {
+        SetActiveControl(Kept);
+        return;
+    }
+    if (TWinControl* First = FindNextControl(nullptr, true, true))
+        SetActiveControl(First);
+}
+
 void TCustomForm::SelectNext(TWinControl* Current, bool GoForward) {
     if (TWinControl* Next = FindNextControl(Current, GoForward, true))
         SetActiveControl(Next);
 }
 
 void TCustomForm::ControlRemoving(const TControl& Control) {
-    TWinControl* Active = ActiveControl();
-    for (const TWinControl* C = Active; C && C != this; C = C->Parent())
-        if (C == &Control) {
-            FActiveControl = nullptr;
-            FActiveAlive = TFreeTracker(nullptr);
-            return;
-        }
+    auto Within = [&](const TWinControl* W) {
+        for (const TWinControl* C = W; C && C != this; C = C->Parent())
+            if (C == &Control)
+                return true;
+        return false;
+    };
+    if (Within(ActiveControl())) {
+        FActiveControl = nullptr;
+        FActiveAlive = TFreeTracker(nullptr);
+    }
+    if (Within(FShowFocusAlive ? FShowFocus : nullptr)) {
+        FShowFocus = nullptr;
+        FShowFocusAlive = TFreeTracker(nullptr);
+    }
 }
 
 void TCustomForm::CMDialogKey(TMessage& M) {

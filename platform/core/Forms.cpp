@@ -69,6 +69,19 @@ const TClassInfo& TForm::StaticClassInfo() {
         TClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo())
             .Unit("Forms")
             .Factory()
+            .Property([] {
+                TPropInfo P;
+                P.Name = "ActiveControl";
+                P.Kind = TPropKind::Component;
+                P.ObjectClass = &TWinControl::StaticClassInfo();
+                P.GetComponent = [](const TObject& O) -> TComponent* {
+                    return static_cast<const TForm&>(O).StoredActiveControl();
+                };
+                P.SetComponent = [](TObject& O, TComponent* C) {
+                    static_cast<TForm&>(O).SetActiveControl(dynamic_cast<TWinControl*>(C));
+                };
+                return P;
+            }())
             .Enum(
                 "BorderStyle", FormBorderStyleEnum(),
                 [](const TForm& F) { return int(F.BorderStyle()); },

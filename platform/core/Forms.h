@@ -84,8 +84,19 @@ public:
     // focus, or nullptr when the form itself has it; setting it sends CM_EXIT to the control
     // that loses the focus and CM_ENTER to the one that takes it. EInvalidOperation when the
     // control is not on this form or cannot take the focus.
+    //
+    // While the form is being read or designed nothing takes the focus: the control set is kept
+    // for the form's showing (FocusOnShow), and only needs to lie on this form.
     TWinControl* ActiveControl() const;
     void SetActiveControl(TWinControl* Control);
+    // The published ActiveControl, as forms store it: the control that has the focus, or else
+    // the one kept to take it when the form is shown.
+    TWinControl* StoredActiveControl() const;
+    // What showing the form does for the focus (a backend calls it when it shows the form):
+    // unless a control has the focus already or the form is being designed, the control kept by
+    // SetActiveControl takes it, or, when there is none or it cannot, the first control in tab
+    // order that has TabStop and can.
+    void FocusOnShow();
     // Moves the focus to the next (or previous) control in tab order that has TabStop and can
     // take the focus, wrapping around; nothing happens when there is none.
     void SelectNext(TWinControl* Current, bool GoForward);
@@ -117,6 +128,9 @@ private:
     bool FKeyPreview = false;
     TWinControl* FActiveControl = nullptr;
     TFreeTracker FActiveAlive{nullptr};
+    // The control that takes the focus when the form is shown (set while reading or designing).
+    TWinControl* FShowFocus = nullptr;
+    TFreeTracker FShowFocusAlive{nullptr};
 };
 
 class TForm : public TCustomForm {

@@ -7,7 +7,14 @@
 
 namespace Rtl {
 
-THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {}
+THeadlessBackend::THeadlessBackend(TCustomForm& Form) : TBackend(Form) {
+    Form.FocusOnShow();
+}
+
+void THeadlessBackend::SetForm(TCustomForm& Form) {
+    TBackend::SetForm(Form);
+    Form.FocusOnShow();
+}
 
 void THeadlessBackend::Advance(std::uint32_t Milliseconds) {
     FClock += Milliseconds;

@@ -14,7 +14,10 @@ namespace Rtl {
 
 class THeadlessBackend : public TBackend {
 public:
+    // Shows Form: its ActiveControl, or else its first control in tab order, takes the focus
+    // (TCustomForm::FocusOnShow). So does a form shown in its place (SetForm).
     explicit THeadlessBackend(TCustomForm& Form);
+    void SetForm(TCustomForm& Form) override;
 
     std::uint32_t Ticks() const override { return FClock; }
     // Moves the clock on; every timer that falls due meanwhile fires, in the order it falls due,

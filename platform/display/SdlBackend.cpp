@@ -229,6 +229,14 @@ TSdlBackend::TSdlBackend(TCustomForm& Form) : TBackend(Form), FImpl(std::make_un
     // character typed reaches a focused edit whole.
     SDL_StartTextInput();
     FImpl->BoardInUse.emplace(&FImpl->Board);
+    try {
+        Form.FocusOnShow();
+    } catch (...) {
+        // What an OnEnter raised: the window goes with the backend that is not made.
+        SDL_DestroyWindow(FImpl->Window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -250,6 +258,7 @@ void TSdlBackend::SetForm(TCustomForm& Form) {
         TakeLimits(FImpl->Window, Form);
     }
     FImpl->PresentAll = true;
+    Form.FocusOnShow();
 }
 
 void TSdlBackend::Quit() {

@@ -22,12 +22,14 @@ namespace Rtl {
 class TSdlBackend : public TBackend {
 public:
     // Opens the window at the form's Left and Top; raises EOutOfResources when there is no
-    // display or SDL cannot make a window.
+    // display or SDL cannot make a window. The form's ActiveControl, or else its first control
+    // in tab order, takes the focus (TCustomForm::FocusOnShow).
     explicit TSdlBackend(TCustomForm& Form);
     ~TSdlBackend() override;
 
     std::uint32_t Ticks() const override;
-    // The window takes the new form's size and caption; its place stays.
+    // The window takes the new form's size and caption; its place stays. The new form's
+    // focus is given as when the window opened.
     void SetForm(TCustomForm& Form) override;
     int Run() override;
     // Ends Run after the events being handled.

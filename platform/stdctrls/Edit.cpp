@@ -75,6 +75,9 @@ const TClassInfo& TEdit::StaticClassInfo() {
             .Property(ControlProps::Align())
             .Property(ControlProps::Anchors())
             .Bool(
+                "AutoSelect", [](const TEdit& E) { return E.AutoSelect(); },
+                [](TEdit& E, std::int64_t V) { E.SetAutoSelect(V != 0); }, true)
+            .Bool(
                 "AutoSize", [](const TEdit& E) { return E.AutoSize(); },
                 [](TEdit& E, std::int64_t V) { E.SetAutoSize(V != 0); }, true)
             .Property(ControlProps::Color())
@@ -178,6 +181,10 @@ void TEdit::BlinkTick() {
 }
 
 void TEdit::DoEnter() {
+    // Before a click's press is handled: the press then places the caret, so a click selects
+    // nothing.
+    if (FAutoSelect)
+        SelectAll();
     RestartBlink();
     TCustomControl::DoEnter();
 }

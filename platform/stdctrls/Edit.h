@@ -36,6 +36,11 @@ public:
     // Gives the edit the height its font asks for (AutoSize does it after every change).
     void AdjustHeight();
 
+    // With AutoSelect (the default) the whole text is selected when the edit takes the focus
+    // by the keyboard (Tab), by code or by its form's showing; a click places the caret.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+
     // At most this many characters can be typed or pasted (0: no limit); text set in code is
     // kept whole.
     int MaxLength() const { return FMaxLength; }
@@ -110,6 +115,7 @@ private:
     std::string FPasswordChar;
     bool FCaretShown = true;
     bool FAutoSize = true;
+    bool FAutoSelect = true;
     std::unique_ptr<TTimer> FBlink;
     bool FSettingText = false;
     int FScrollX = 0;

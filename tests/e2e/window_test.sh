@@ -271,8 +271,9 @@ xdotool key Escape
 await_end $WATCH "Escape under --watch"
 CHILD=
 
-# Typing into edit boxes: Tab focuses the first, text typed with letters beyond ASCII arrives a
-# character at a time, whole; Tab moves on to the second, Shift+Tab back to the first.
+# Typing into edit boxes: the window opens with the focus in the first, so text typed before any
+# click or Tab lands there; letters beyond ASCII arrive a character at a time, whole; Tab moves on
+# to the second, Shift+Tab back to the first.
 EDITS=$(dirname "$FORM")/edits.dfm
 "$MIRAGE" show "$EDITS" --trace >edits-trace.txt 2>edits.err &
 SHOW=$!
@@ -293,7 +294,6 @@ else
       shift 2
     done
   }
-  xdotool key Tab
   await_trace edits-trace.txt 'Edit1 OnEnter' 1
   type_into Edit1 G 71 ü 252 蜃 34563
   xdotool key Tab

@@ -87,29 +87,37 @@ TEST_F(TFocusFixture, TabWalksTheTabOrderDepthFirstSkippingHiddenAndDisabled) {
         const char* Script;
         const char* Want;
     } const Cases[] = {
-        {"key tab", "B"},
-        {"key tab\nkey tab", "A"},
-        {"key tab\nkey tab\nkey tab", "C"},
-        {"key tab\nkey tab\nkey tab\nkey tab", "D"},
-        {"key tab\nkey tab\nkey tab\nkey tab\nkey tab", "B"}, // wraps past Hidden and Off
+        {"", "B"}, // the showing gives the focus to the first
+        {"key tab", "A"},
+        {"key tab\nkey tab", "C"},
+        {"key tab\nkey tab\nkey tab", "D"},
+        {"key tab\nkey tab\nkey tab\nkey tab", "B"}, // wraps past Hidden and Off
         {"key shift+tab", "D"},
-        {"key tab\nkey shift+tab", "D"},
-        {"key tab\nkey tab\nkey shift+tab", "B"},
-        {"key ctrl+tab", "-"},
+        {"key tab\nkey shift+tab", "B"},
+        {"key tab\nkey tab\nkey shift+tab", "A"},
+        {"key ctrl+tab", "B"},
     };
     for (const auto& Case : Cases) {
         Form->SetActiveControl(nullptr);
         Run(Case.Script);
         EXPECT_EQ(ActiveName(), Case.Want) << Case.Script;
     }
+    // From no focus at all, either way round.
+    Form->SetActiveControl(nullptr);
+    Form->SelectNext(nullptr, true);
+    EXPECT_EQ(ActiveName(), "B");
+    Form->SetActiveControl(nullptr);
+    Form->SelectNext(nullptr, false);
+    EXPECT_EQ(ActiveName(), "D");
 }
 
 TEST_F(TFocusFixture, EnterAndExitFollowTheFocus) {
-    EXPECT_EQ(Run("key tab\nkey tab\nclick 45 5\nkey tab"), "B OnEnter\nB OnKeyUp 9\n"
-                                                            "B OnExit\nA OnEnter\nA OnKeyUp 9\n"
-                                                            "A OnExit\nC OnEnter\n"
-                                                            "C OnExit\nD OnEnter\nD OnKeyUp 9\n")
-        << "the click on C focuses it; OnKeyDown of Tab never comes, the form took it";
+    EXPECT_EQ(Run("key tab\nclick 45 5\nkey tab"), "B OnEnter\n"
+                                                   "B OnExit\nA OnEnter\nA OnKeyUp 9\n"
+                                                   "A OnExit\nC OnEnter\n"
+                                                   "C OnExit\nD OnEnter\nD OnKeyUp 9\n")
+        << "the showing focuses B, the click on C focuses it; OnKeyDown of Tab never comes, "
+           "the form took it";
     EXPECT_TRUE(D->Focused());
     EXPECT_FALSE(C->Focused());
 }
@@ -131,7 +139,7 @@ TEST_F(TFocusFixture, CanFocusNeedsEveryParentShowingAndEnabled) {
     Box->SetEnabled(true);
     Box->SetVisible(false);
     EXPECT_FALSE(C->CanFocus());
-    Run("key tab\nkey tab\nkey tab");
+    Run("key tab\nkey tab");
     EXPECT_EQ(ActiveName(), "B") << "Box's children are skipped while it is hidden";
     EXPECT_FALSE(Form->CanFocus());
     // A focused control hidden since takes no keys; the form does.
@@ -148,8 +156,8 @@ TEST_F(TFocusFixture, AControlFreedWhileFocusedLeavesNoActiveControl) {
     C->SetFocus();
     delete Box; // frees C with it
     EXPECT_EQ(Form->ActiveControl(), nullptr);
-    Run("key tab\nkey a\ntype x");
-    EXPECT_EQ(ActiveName(), "B");
+    Run("key a\ntype x");
+    EXPECT_EQ(ActiveName(), "B") << "the showing gives the focus again";
     // A control moved to another form takes no focus along.
     TForm Other(nullptr);
     B->SetParent(&Other);

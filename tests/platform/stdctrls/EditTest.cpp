@@ -239,7 +239,7 @@ TEST_F(TEditFixture, TabMovesBetweenEditsAndAClickFocuses) {
     Second->SetParent(Form.get());
     Second->SetBounds(10, 35, 120, 21);
     Second->SetText("");
-    Run("key tab\ntype one\nkey tab\ntype two\nkey shift+tab\ntype !");
+    Run("type one\nkey tab\ntype two\nkey shift+tab\nkey end\ntype !");
     EXPECT_EQ(Edit->Text(), "one!");
     EXPECT_EQ(Second->Text(), "two");
     Run("click 100 45\ntype 2");
@@ -254,6 +254,7 @@ TEST_F(TEditFixture, AcceleratorsNeedAltWhileAnEditTakesCharacters) {
     Go->SetCaption("&Go");
     int Clicks = 0;
     Go->OnClick = [&Clicks](TObject*) { ++Clicks; };
+    Edit->SetTabStop(false); // so that the showing focuses nothing
     Run("key g");
     EXPECT_EQ(Clicks, 1) << "no control has the focus: plain letters are accelerators";
     Edit->SetFocus();
@@ -375,7 +376,7 @@ TEST_F(TEditFixture, FocusShowsAsFrameSelectionAndCaret) {
         const TSurface S = Form->Surface().Pixels();
         return S.Bits[Y * int(S.Stride) + X] & 0xFFFFFF;
     };
-    Run("paint");
+    Form->PaintAll(); // not shown: no focus
     const auto FrameOff = Px(10, 20);
     const auto InsideOff = Px(15, 20);
     Edit->SetFocus();
@@ -410,7 +411,7 @@ TEST_F(TEditFixture, ALongTextScrollsToKeepTheCaretInView) {
 TEST_F(TEditFixture, CaretBlinksWhileFocusedAndShowsAgainOnEveryKeyAndClick) {
     const int TimersBefore = ApplicationTimers().Count();
     Edit->SetText("ab");
-    Run("paint");
+    Form->PaintAll(); // not shown: no focus
     EXPECT_FALSE(CaretDrawn());
     EXPECT_FALSE(Edit->Blinking()) << "no timer runs while the edit has no focus";
     EXPECT_EQ(ApplicationTimers().Count(), TimersBefore);
@@ -419,7 +420,7 @@ TEST_F(TEditFixture, CaretBlinksWhileFocusedAndShowsAgainOnEveryKeyAndClick) {
         const char* Script;
         bool Shown;
     } const Steps[] = {
-        {"key tab", true},   {"wait 529", true},  {"wait 1", false},      {"wait 530", true},
+        {"key home", true},  {"wait 529", true},  {"wait 1", false},      {"wait 530", true},
         {"wait 530", false}, {"type c", true},    {"wait 529", true},     {"wait 1", false},
         {"key left", true},  {"wait 530", false}, {"click 100 20", true}, {"wait 529", true},
         {"wait 530", false}, {"wait 530", true},
