@@ -109,7 +109,31 @@ expect_in app-anchored "$WORK/app-save.txt" "Left = 444"
 expect_in app-anchored "$WORK/app-save.txt" "Top = 206"
 grep -A4 "object NoteEdit:" "$WORK/app-resized.dfm" >"$WORK/app-note.txt"
 expect_in app-widened "$WORK/app-note.txt" "Width = 448"
-expect_in app-typed "$WORK/app-resized.dfm" "Text = 'Gr'#252#223'e from Mirage'"
+# The lines of the object NAME in a form file, to its end.
+object_of() { sed -n "/^ *object $1:/,/^ *end\$/p" "$2"; }
+object_of NoteEdit "$WORK/app-resized.dfm" >"$WORK/app-note.txt"
+expect_in app-typed "$WORK/app-note.txt" "Text = 'Gr'#252#223'e from Mirage'"
+expect_in app-focus-saved "$WORK/app-resized.dfm" "  ActiveControl = NoteEdit"
+
+# The form opens with the focus in its first box in tab order: text typed before any click lands
+# there, in place of the text it held (selected on entry); a form that names its ActiveControl
+# opens with the focus there instead, and keeps the name when it is saved unshown.
+printf 'type Hello\n' >"$WORK/first.txt"
+check first-focus 0 "$MIRAGE" render "$SRC/examples/app.dfm" --events "$WORK/first.txt" \
+  -o "$WORK/first.png" --save "$WORK/first.dfm"
+object_of NameEdit "$WORK/first.dfm" >"$WORK/first-name.txt"
+expect_in first-focus-typed "$WORK/first-name.txt" "Text = 'Hello'"
+sed 's/^  Top = 0$/  Top = 0\n  ActiveControl = NoteEdit/' "$SRC/examples/app.dfm" >"$WORK/named.dfm"
+check named-focus 0 "$MIRAGE" render "$WORK/named.dfm" --events "$WORK/first.txt" \
+  -o "$WORK/named.png" --save "$WORK/named-typed.dfm"
+object_of NoteEdit "$WORK/named-typed.dfm" >"$WORK/named-note.txt"
+expect_in named-focus-typed "$WORK/named-note.txt" "Text = 'Hello'"
+check named-unshown 0 "$MIRAGE" render "$WORK/named.dfm" -o "$WORK/named.png" \
+  --save "$WORK/named-saved.dfm"
+if [ "$(sed -n 4p "$WORK/named-saved.dfm")" != "  ActiveControl = NoteEdit" ]; then
+  echo "FAIL named-unshown: the fourth line is not the ActiveControl:"; head -5 "$WORK/named-saved.dfm"
+  FAILED=$((FAILED + 1))
+fi
 
 for Bad in 0 23 481 -96 abc 96.5 "" 96x; do
   check "render-bad-dpi-$Bad" 2 "$MIRAGE" render "$SRC/examples/buttons.dfm" -o "$WORK/x.png" \

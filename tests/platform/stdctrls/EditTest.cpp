@@ -247,6 +247,65 @@ TEST_F(TEditFixture, TabMovesBetweenEditsAndAClickFocuses) {
     EXPECT_TRUE(Second->Focused());
 }
 
+// AutoSelect: entered by Tab (or by the form's showing) the whole text is selected and typing
+// replaces it; a click places the caret and selects nothing. Without AutoSelect the caret stays
+// where it was. Stored only when False.
+TEST_F(TEditFixture, AutoSelectOnTabNotOnClick) {
+    auto* Second = new TEdit(Form.get());
+    Second->SetName("Edit2");
+    Second->SetParent(Form.get());
+    Second->SetBounds(10, 35, 120, 21);
+    struct {
+        bool AutoSelect;
+        const char* Script; // the showing focuses Edit1 first
+        int SelLength;
+        const char* Text;
+    } const Cases[] = {
+        {true, "key tab", 5, "hello"},
+        {true, "key tab\ntype X", 0, "X"},
+        {true, "key tab\nkey shift+tab\nkey tab", 5, "hello"}, // every entry again
+        {true, "click 100 45", 0, "hello"},
+        {true, "click 100 45\ntype X", 0, "helloX"},
+        {true, "dblclick 100 45", 5, "hello"}, // the word under the pointer
+        {false, "key tab", 0, "hello"},
+        {false, "key tab\ntype X", 0, "Xhello"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Script + std::string(Case.AutoSelect ? "" : " without AutoSelect"));
+        Form->SetActiveControl(nullptr);
+        Second->SetText("hello");
+        Second->SetSelStart(0);
+        Second->SetAutoSelect(Case.AutoSelect);
+        Run(Case.Script);
+        EXPECT_TRUE(Second->Focused());
+        EXPECT_EQ(Second->SelLength(), Case.SelLength);
+        EXPECT_EQ(Second->Text(), Case.Text);
+    }
+    // Entered by the showing: Edit1 holds its text selected.
+    Form->SetActiveControl(nullptr);
+    Edit->SetText("shown");
+    Run("paint");
+    EXPECT_EQ(Edit->SelText(), "shown");
+
+    std::unique_ptr<TComponent> Root(ReadFormFromString("object F: TForm\n"
+                                                        "  object E: TEdit\n"
+                                                        "    AutoSelect = False\n"
+                                                        "  end\n"
+                                                        "  object D: TEdit\n"
+                                                        "  end\n"
+                                                        "end\n"));
+    auto* E = dynamic_cast<TEdit*>(Root->FindComponent("E"));
+    ASSERT_NE(E, nullptr);
+    EXPECT_FALSE(E->AutoSelect());
+    EXPECT_TRUE(dynamic_cast<TEdit*>(Root->FindComponent("D"))->AutoSelect());
+    const std::string Written = WriteFormText(*Root);
+    const std::string Line = "    AutoSelect = False\n";
+    const auto At = Written.find(Line);
+    ASSERT_NE(At, std::string::npos) << Written;
+    EXPECT_EQ(Written.find("AutoSelect", At + Line.size()), std::string::npos)
+        << "True is not stored";
+}
+
 TEST_F(TEditFixture, AcceleratorsNeedAltWhileAnEditTakesCharacters) {
     auto* Go = new TSpeedButton(Form.get());
     Go->SetParent(Form.get());
