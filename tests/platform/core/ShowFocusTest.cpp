@@ -107,6 +107,13 @@ TEST(ShowFocus, AStoredActiveControlIsReadForwardKeptUntilShownAndWrittenBack) {
     Backend.Type("typed");
     EXPECT_EQ(Second->Text(), "typed");
     EXPECT_NE(WriteFormText(*Form).find("  ActiveControl = Second\n"), std::string::npos);
+    // The focus moves on and its control goes: what the file named does not come back.
+    delete Form->FindComponent("First");
+    EXPECT_EQ(Form->StoredActiveControl(), Second);
+    auto* Inner = dynamic_cast<TEdit*>(Form->FindComponent("Inner"));
+    Inner->SetFocus();
+    delete Inner;
+    EXPECT_EQ(Form->StoredActiveControl(), nullptr);
 
     // Without the line nothing is written.
     auto Plain = ReadForm(FocusForm(""));
