@@ -404,6 +404,11 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
         {&Form, "F" + std::string(299, '1'),
          "'F" + std::string(31, '1') +
              "...' is not a valid component name: it is longer than 255 characters"},
+        // A reference to it would be written as a value and read back as another.
+        {&P, "nil", "'nil' is not a valid component name: a form file reads it as a value"},
+        {&P, "TRUE", "'TRUE' is not a valid component name: a form file reads it as a value"},
+        {&P, "false", "'false' is not a valid component name: a form file reads it as a value"},
+        {&Form, "Null", "'Null' is not a valid component name: a form file reads it as a value"},
         {&P, "mirageBUTTON1", "A component named mirageBUTTON1 already exists"},
         {&P, "form1", "A component named form1 already exists"},
         {&Form, "panel1", "A component named panel1 already exists"},
@@ -419,7 +424,7 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
         }
         EXPECT_EQ(Text(), Before) << C.Name << ": nothing changes";
         // SetName itself refuses as Rename does.
-        if (C.Name.size() > 255) {
+        if (C.Name.size() > 255 || C.Message.find("as a value") != std::string::npos) {
             EXPECT_THROW(C.Target->ValidateName(C.Name), EComponentError);
             EXPECT_THROW(C.Target->SetName(C.Name), EComponentError);
             EXPECT_EQ(Text(), Before);
