@@ -11,7 +11,9 @@
 #include <mirage/graphics/Types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Rtl {
 
@@ -60,6 +62,30 @@ constexpr TControlStyle csParentBackground = Bit(TControlStyleBit::csParentBackg
 
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+// The name a form file gives a standard cursor, and back.
+std::optional<std::string> CursorToIdent(std::int64_t Cursor);
+std::optional<std::int64_t> IdentToCursor(std::string_view Name);
 enum class THelpType : std::uint8_t { htKeyword, htContext };
 
 // Where a control lies on its parent: a free place, or an edge (or what is left) of the parent's

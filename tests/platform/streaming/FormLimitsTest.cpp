@@ -398,6 +398,9 @@ TEST(FormBoundaries, PropertyValuesAtTheEdgesOfTheirTypes) {
         {"Color = 4294967295", true},   {"Color = 4294967296", false},
         {"Font.Style = [001]", true}, // up to three digits are a bit number
         {"Font.Style = [0001]", false}, {"Font.Style = [064]", false}, // a set has bits 0 to 63
+        {"Cursor = 32767", true},       {"Cursor = 32768", false},     // a cursor has 16 bits
+        {"Cursor = -32768", true},      {"Cursor = -32769", false},
+        {"Cursor = crHandPoint", true}, {"Cursor = crPointer", false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Property);
@@ -407,6 +410,25 @@ TEST(FormBoundaries, PropertyValuesAtTheEdgesOfTheirTypes) {
             EXPECT_NO_THROW(ReadFormFromString(Text));
         else
             EXPECT_THROW(ReadFormFromString(Text), EReadError);
+    }
+}
+
+TEST(FormBoundaries, StandardCursorsAreWrittenByTheirNames) {
+    const struct {
+        const char* Read;
+        const char* Written;
+    } Cases[] = {
+        {"-21", "crHandPoint"}, {"crnone", "crNone"}, {"crSizeAll", "crSizeAll"},
+        {"-5", "-5"},           {"1", "1"},           {"-32768", "-32768"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Read);
+        auto Form = ReadFormFromString(std::string("object Form1: TForm\n  object Label1: TLabel\n"
+                                                   "    Cursor = ") +
+                                       C.Read + "\n  end\nend\n");
+        const std::string Text = WriteFormText(*Form);
+        EXPECT_NE(Text.find(std::string("Cursor = ") + C.Written + "\n"), std::string::npos)
+            << Text;
     }
 }
 
