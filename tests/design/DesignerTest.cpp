@@ -639,6 +639,13 @@ TEST_F(DesignerTest, APastedGroupsReferencesNameThePastedCopies) {
                  "object Edit1: TEdit\nend\nobject Edit1: TEdit\nend\n");
     EXPECT_EQ(static_cast<TLabel*>(Find("Label6"))->FocusControl(), Find("Edit5")) << Text();
     EXPECT_NE(Find("Edit6"), nullptr);
+
+    // A reference to a component this form does not have (deleted since the copy, or on the
+    // form the text came from) is dropped, as the rest pastes.
+    D->PasteText("object Label1: TLabel\n  FocusControl = Gone\nend\n");
+    auto* L7 = dynamic_cast<TLabel*>(Find("Label7"));
+    ASSERT_NE(L7, nullptr) << Text();
+    EXPECT_EQ(L7->FocusControl(), nullptr);
 }
 
 TEST_F(DesignerTest, PastedObjectsWithoutNamesAreNamedAndAFailedPlacementNamesWhatAndWhere) {
