@@ -32,6 +32,15 @@ template <class V> inline __attribute__((always_inline)) void Store(std::uint32_
     __builtin_memcpy(P, &Value, sizeof Value);
 }
 
+// A value read once and used twice stays in a register: without this the compiler reads the
+// destination again for its second use, and the reads, not the arithmetic, bound a masked kernel.
+template <class V> inline __attribute__((always_inline)) void KeepInRegister(V& Value) {
+    if constexpr (TLanes<V>::Count == 1)
+        asm("" : "+r"(Value));
+    else
+        asm("" : "+x"(Value));
+}
+
 // The two-input function with truth nibble N: bit (2A + B) of N is the result for bits A, B.
 template <unsigned N, class V> inline __attribute__((always_inline)) V Binary(V A, V B) {
     if constexpr (N == 0x0)
@@ -185,7 +194,9 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
         TResult Out;
         for (int K = 0; K < Parts; ++K) {
             const V SV = NeedS ? Load<V>(S + K * Lanes) : V{};
-            const V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
+            V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
+            if constexpr (Masked)
+                KeepInRegister(DV);
             V R = Evaluate<Truth, V>(Pat[K], SV, DV);
             if constexpr (Masked)
                 R = DV ^ ((R ^ DV) & Mask[K]);
@@ -229,8 +240,11 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
     const bool Narrow = Width < 8;
     const bool Tail = !Narrow && (Width & 7) != 0;
     const std::ptrdiff_t TailX = Width - 8;
-    // The chunks of the tile's rows, made once: at the start of a row and at its tail.
-    const int TileRows = Height < 8 ? Height : 8;
+    // The chunks of the tile's rows, made once: at the start of a row and at its tail. A pattern
+    // without a hatch has one row, the same at the tail.
+    const bool Plain = !Masked && Diff == 0;
+    const int TileRows = Plain ? 1 : Height < 8 ? Height : 8;
+    const int RowMask = Plain ? 0 : 7;
     TC Heads[8], Tails[8];
     for (int K = 0; K < TileRows; ++K) {
         Heads[K].LoadRow(RowBits(K), Back, Diff);
@@ -260,10 +274,10 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
         for (int Row = 0; Row < Height; ++Row) {
             std::uint32_t* D = Dst + Row * DstStride;
             const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
-            const TC& Head = Heads[Row & 7];
+            const TC& Head = Heads[Row & RowMask];
             typename TC::TResult Last;
             if (Tail)
-                Last = Tails[Row & 7].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
+                Last = Tails[Row & RowMask].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
             if constexpr (Count > 0) {
                 for (int K = 0; K < Count; ++K)
                     Head.Run(D + 8 * K, TC::NeedS ? S + 8 * K : nullptr);
