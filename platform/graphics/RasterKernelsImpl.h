@@ -202,9 +202,9 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
                 Out.Part[K] = DV ^ (Evaluate<Truth ^ 0xAAu, V>(Pat[K], SV, DV) & Mask[K]);
             } else {
                 Out.Part[K] = Evaluate<Truth, V>(Pat[K], SV, DV);
-                // A value that reads no pixel is hidden from the compiler, which would otherwise
-                // make a row of it a call of memset.
-                if constexpr (!NeedS && !NeedD)
+                // A constant is hidden from the compiler, which would otherwise make a row of it
+                // a call of memset.
+                if constexpr (Truth == 0x00 || Truth == 0xFF)
                     KeepInRegister(Out.Part[K]);
             }
         }
