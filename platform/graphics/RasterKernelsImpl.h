@@ -342,6 +342,10 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
         One ? Rows(std::integral_constant<int, 3>{}, TOnePixel{})
             : Rows(std::integral_constant<int, 3>{}, TNoPixel{});
         break;
+    case 4:
+        One ? Rows(std::integral_constant<int, 4>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 4>{}, TNoPixel{});
+        break;
     default:
         One ? Rows(std::integral_constant<int, 0>{}, TOnePixel{})
             : Rows(std::integral_constant<int, 0>{}, TNoPixel{});
