@@ -6,6 +6,12 @@
 // so both work on memory allocated and placed alike and equally warm; batches of the two
 // alternate and the figure is the median of the batches' ratios (see BenchSupport.h).
 //
+// The figure depends on where the two bitmaps live. At 256 x 256 they take 512 KiB, which a core
+// with a 1 MiB second-level cache keeps: the memcpy then runs at that cache's speed and an
+// operation that reads the destination as well pays for its third stream of pixels. Where they do
+// not fit (a smaller cache, or 512 x 512 here), the memcpy waits on the outer cache like the
+// operation and the ratio comes out near 0.9 for the same code.
+//
 // Inset/MODE/WxH: the same operations on a rectangle at (40, 30) of a 1920 x 1080 surface, row by
 // row as every control's paint is, at widths 24, 25, 33 and 100. vs_memcpy is against a memcpy of
 // as many bytes (the rectangle's pixels end to end). A width that is not a multiple of 8 also
