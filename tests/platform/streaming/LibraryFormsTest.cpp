@@ -1,12 +1,9 @@
-// Forms as the library writes them, one for each class of the runtime: each is read and saved
-// back byte for byte, in the text encoding and in the binary one.
+// Forms as the library writes them, one for each class of the runtime and one of the package's
+// controls: each is read and saved back byte for byte, in the text encoding and in the binary
+// one.
 
 #include "TestSupport.h"
 #include <mirage/controls/MiraCtrl.h>
-#include <mirage/core/Forms.h>
-#include <mirage/core/Timer.h>
-#include <mirage/stdctrls/Edit.h>
-#include <mirage/stdctrls/Panel.h>
 #include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +44,8 @@ TEST_P(LibraryForms, ReadAndSavedBackUnchangedInBothEncodings) {
 
 INSTANTIATE_TEST_SUITE_P(OneForEachClass, LibraryForms,
                          testing::Values("form.dfm", "label.dfm", "panel.dfm", "shape.dfm",
-                                         "image.dfm", "speedbutton.dfm", "edit.dfm", "timer.dfm"),
+                                         "image.dfm", "speedbutton.dfm", "edit.dfm", "timer.dfm",
+                                         "package.dfm"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                              std::string Name = Info.param;
                              return Name.substr(0, Name.find('.'));
