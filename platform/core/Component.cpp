@@ -119,10 +119,10 @@ void TComponent::DestroyComponents() {
 
 EComponentError InvalidNameError(std::string_view Value) {
     if (Value.size() > MaxIdentLength)
-        return EComponentError("'" + std::string(Value.substr(0, 32)) +
+        return EComponentError(std::string("'").append(Value.substr(0, 32)) +
                                "...' is not a valid component name: it is longer than " +
                                std::to_string(MaxIdentLength) + " characters");
-    return EComponentError("'" + std::string(Value) + "' is not a valid component name");
+    return EComponentError(std::string("'").append(Value) + "' is not a valid component name");
 }
 
 namespace {
