@@ -269,8 +269,9 @@ TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
         {"broken", FormText("Bad", "clAqua", "  Colour = clRed\n"), 300, 200},
         {"mended, the same size", FormText("Three", "clYellow"), 300, 200},
         {"the file sizes its form anew", FormText("Four", "clAqua", "", 220, 160), 220, 160},
+        {"the new size kept", FormText("Five", "clYellow", "", 220, 160), 300, 200},
         {"a form that cannot be resized",
-         FormText("Five", "clLime", "  BorderStyle = bsSingle\n", 220, 160), 220, 160},
+         FormText("Six", "clLime", "  BorderStyle = bsSingle\n", 220, 160), 220, 160},
     };
     Backend->Resize(300, 200);
     Backend->Paint();
@@ -285,7 +286,7 @@ TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
         Backend->Resize(300, 200);
         Backend->Paint();
     }
-    EXPECT_EQ(Reloads, 4);
+    EXPECT_EQ(Reloads, 5);
     EXPECT_EQ(ColorAt(Watcher->Form(), 219, 159), clLime);
 }
 
