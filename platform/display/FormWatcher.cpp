@@ -115,8 +115,7 @@ void TFormWatcher::Reload() {
     // The window keeps the size the user gave it while the file's own size stays as it was; a
     // file that sizes its form anew (or a form that cannot be resized) sets the window's size.
     const int FileWidth = New->ClientWidth(), FileHeight = New->ClientHeight();
-    if (FileWidth == FFileWidth && FileHeight == FFileHeight && New->Sizeable() &&
-        (FForm->ClientWidth() != FileWidth || FForm->ClientHeight() != FileHeight))
+    if (FileWidth == FFileWidth && FileHeight == FFileHeight && New->Sizeable())
         New->SetBounds(New->Left(), New->Top(), FForm->ClientWidth(), FForm->ClientHeight());
     FFileWidth = FileWidth;
     FFileHeight = FileHeight;

@@ -257,7 +257,7 @@ TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
 
 // A window the user resized keeps its size through reloads (a broken one between them too)
 // while the file's own size stays; a file that sizes its form anew, or a form that cannot be
-// resized, gives the window the file's size.
+// resized, gives the window the file's size (either side of it anew is enough).
 TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
     struct TCase {
         const char* What;
@@ -268,10 +268,11 @@ TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
         {"the file's size unchanged", FormText("Two", "clAqua"), 300, 200},
         {"broken", FormText("Bad", "clAqua", "  Colour = clRed\n"), 300, 200},
         {"mended, the same size", FormText("Three", "clYellow"), 300, 200},
-        {"the file sizes its form anew", FormText("Four", "clAqua", "", 220, 160), 220, 160},
-        {"the new size kept", FormText("Five", "clYellow", "", 220, 160), 300, 200},
+        {"only its width anew", FormText("Four", "clAqua", "", 220, 150), 220, 150},
+        {"the new size kept", FormText("Five", "clYellow", "", 220, 150), 300, 200},
+        {"only its height anew", FormText("Five", "clAqua", "", 220, 170), 220, 170},
         {"a form that cannot be resized",
-         FormText("Six", "clLime", "  BorderStyle = bsSingle\n", 220, 160), 220, 160},
+         FormText("Six", "clLime", "  BorderStyle = bsSingle\n", 220, 170), 220, 170},
     };
     Backend->Resize(300, 200);
     Backend->Paint();
@@ -286,8 +287,8 @@ TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
         Backend->Resize(300, 200);
         Backend->Paint();
     }
-    EXPECT_EQ(Reloads, 5);
-    EXPECT_EQ(ColorAt(Watcher->Form(), 219, 159), clLime);
+    EXPECT_EQ(Reloads, 6);
+    EXPECT_EQ(ColorAt(Watcher->Form(), 219, 169), clLime);
 }
 
 TEST_F(TWatcherFixture, TimerInTheWatchedFormRunsAndGoesWithItsForm) {
