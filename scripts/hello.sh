@@ -36,11 +36,17 @@ if [[ -n "$DUPLICATES" ]]; then
   exit 1
 fi
 
-cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" >/dev/null
+# A sanitized build's libraries need the sanitizers' runtime first: the example is built with them.
+SANITIZE=()
+if grep -q '^MIRAGE_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
+  SANITIZE=(-fsanitize=address,undefined)
+fi
+cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" \
+  -DCMAKE_CXX_FLAGS="${SANITIZE[*]}" -DCMAKE_EXE_LINKER_FLAGS="${SANITIZE[*]}" >/dev/null
 cmake --build "$BUILD/hello" -j"$(nproc)" >/dev/null
 (cd "$BUILD/hello" && ./hello --headless)
 mkdir -p "$BUILD/hello-pc"
-PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" g++ -Wall -Wextra \
+PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" g++ -Wall -Wextra "${SANITIZE[@]}" \
   -DHELLO_DIR="\"$PWD/examples/hello\"" examples/hello/main.cpp -o "$BUILD/hello-pc/hello" \
   $(PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" pkg-config --cflags --libs mirage)
 (cd "$BUILD/hello-pc" && ./hello --headless >/dev/null)
