@@ -39,7 +39,7 @@ fi
 # A sanitized build's libraries need the sanitizers' runtime first: the example is built with them.
 SANITIZE=()
 if grep -q '^MIRAGE_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
-  SANITIZE=(-fsanitize=address,undefined)
+  SANITIZE=("-fsanitize=address,undefined")
 fi
 cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" \
   -DCMAKE_CXX_FLAGS="${SANITIZE[*]}" -DCMAKE_EXE_LINKER_FLAGS="${SANITIZE[*]}" >/dev/null
