@@ -134,13 +134,13 @@ bool IsValidName(std::string_view Value) {
 
 EComponentError InvalidNameError(std::string_view Value) {
     if (Value.size() > MaxIdentLength)
-        return EComponentError("'" + std::string(Value.substr(0, 32)) +
+        return EComponentError(std::string("'").append(Value.substr(0, 32)) +
                                "...' is not a valid component name: it is longer than " +
                                std::to_string(MaxIdentLength) + " characters");
     if (IsValueWord(Value))
-        return EComponentError("'" + std::string(Value) +
+        return EComponentError(std::string("'").append(Value) +
                                "' is not a valid component name: a form file reads it as a value");
-    return EComponentError("'" + std::string(Value) + "' is not a valid component name");
+    return EComponentError(std::string("'").append(Value) + "' is not a valid component name");
 }
 
 EComponentError DuplicateNameError(std::string_view Value) {
