@@ -42,7 +42,7 @@ std::string NestedText(int Levels, bool WithChildPos) {
 TBytes NestedBinary(int Levels) {
     TBytes B = {'T', 'P', 'F', '0'};
     for (int I = 1; I <= Levels; ++I) {
-        const std::string Name = "A" + std::to_string(I);
+        const std::string Name = std::string("A").append(std::to_string(I));
         B.insert(B.end(), {0xF2, 0x02, 0x00, 2, 'T', 'X'}); // ffChildPos, vaInt8 0, "TX"
         B.push_back(std::uint8_t(Name.size()));
         B.insert(B.end(), Name.begin(), Name.end());
@@ -518,7 +518,7 @@ TEST(FormTreeMemory, LongRunsOfPropertiesAndItemsKeepTheirOrder) {
         Text += "  P" + std::to_string(I) + " = " + std::to_string(I) + "\n";
     Text += "  L = (";
     for (int I = 0; I < 5000; ++I)
-        Text += " " + std::to_string(I);
+        Text.append(" ").append(std::to_string(I));
     Text += ")\nend\n";
     const TFormObject Tree = ParseFormText(Text);
     ASSERT_EQ(Tree.Properties.size(), 5001u);
