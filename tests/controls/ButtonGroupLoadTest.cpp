@@ -77,8 +77,9 @@ void PrintTo(const TLoadCase& C, std::ostream* OS) {
     *OS << C.Name;
 }
 
-// Every control is invalidated once as it is placed on its parent; a stored Down = True adds one
-// (from Up to Exclusive) and being raised by a group mate one more.
+// Every control is invalidated twice as it is read, placed on its parent and then, once read,
+// taking its parent's colour; a stored Down = True adds one (from Up to Exclusive) and being
+// raised by a group mate one more.
 const TLoadCase LoadCases[] = {
     {"SeveralStoredDownAndAllowAllUpVarying",
      // A goes down; B's arrival gives A B's AllowAllUp, B going down raises A; C brings True to
@@ -106,11 +107,11 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 2
     Down = True
   end)",
-     {{"A", false, 0, false, 1, 3, 0},
-      {"B", false, 0, false, 1, 3, 0},
-      {"C", false, 0, false, 1, 1, 0},
-      {"D", true, 3, false, 1, 2, 0},
-      {"E", true, 3, true, 2, 2, 0}}},
+     {{"A", false, 0, false, 1, 4, 0},
+      {"B", false, 0, false, 1, 4, 0},
+      {"C", false, 0, false, 1, 2, 0},
+      {"D", true, 3, false, 1, 3, 0},
+      {"E", true, 3, true, 2, 3, 0}}},
     {"LastArrivalSetsAllowAllUpAndADownOneStays",
      // A member that arrives not down changes no Down: A stays down, but takes C's AllowAllUp.
      R"(
@@ -125,9 +126,9 @@ const TLoadCase LoadCases[] = {
     AllowAllUp = True
     GroupIndex = 1
   end)",
-     {{"A", true, 3, true, 1, 2, 0},
-      {"B", false, 0, true, 1, 1, 0},
-      {"C", false, 0, true, 1, 1, 0}}},
+     {{"A", true, 3, true, 1, 3, 0},
+      {"B", false, 0, true, 1, 2, 0},
+      {"C", false, 0, true, 1, 2, 0}}},
     {"GroupIndexChangedAfterGoingDown",
      // B goes down in group 2, then joins group 1 down: it raises A there and gives group 1 its
      // AllowAllUp; C in group 2 is left as it was. D stores Down before its GroupIndex, so its
@@ -157,11 +158,11 @@ const TLoadCase LoadCases[] = {
     Down = True
     Down = False
   end)",
-     {{"A", false, 0, true, 1, 3, 0},
-      {"C", false, 0, true, 2, 1, 0},
-      {"B", false, 0, true, 1, 3, 0},
-      {"D", false, 0, true, 1, 1, 0},
-      {"E", false, 0, true, 1, 2, 1}}},
+     {{"A", false, 0, true, 1, 4, 0},
+      {"C", false, 0, true, 2, 2, 0},
+      {"B", false, 0, true, 1, 4, 0},
+      {"D", false, 0, true, 1, 2, 0},
+      {"E", false, 0, true, 1, 3, 1}}},
     {"BothKindsWithOneGroupNumberOnOneParent",
      // Speed buttons (TMiraSpeedBtn is one) and TMirageButtons with GroupIndex 1 are two
      // groups: neither raises the other's down member nor takes its AllowAllUp.
@@ -193,12 +194,12 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 1
     Down = True
   end)",
-     {{"M1", false, 0, false, 1, 3, 0},
-      {"S1", false, 0, true, 1, 3, 0},
-      {"M2", false, 0, false, 1, 1, 0},
-      {"S2", true, 3, true, 1, 4, 0}, // two more from its constructor's colour and mode
-      {"S3", false, 0, true, 1, 1, 0},
-      {"M3", true, 3, false, 1, 2, 0}}},
+     {{"M1", false, 0, false, 1, 4, 0},
+      {"S1", false, 0, true, 1, 4, 0},
+      {"M2", false, 0, false, 1, 2, 0},
+      {"S2", true, 3, true, 1, 5, 0}, // two more from its constructor's colour and mode
+      {"S3", false, 0, true, 1, 2, 0},
+      {"M3", true, 3, false, 1, 3, 0}}},
     {"GroupsOnTwoParents",
      // The same number on two panels: two groups. The form's own member is a third.
      R"(
@@ -230,11 +231,11 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 1
     Down = True
   end)",
-     {{"A1", true, 3, false, 1, 2, 0},
-      {"B1", true, 3, false, 1, 2, 0},
-      {"A2", true, 3, true, 1, 2, 0},
-      {"B2", false, 0, false, 1, 1, 0},
-      {"A3", true, 3, false, 1, 2, 0}}},
+     {{"A1", true, 3, false, 1, 3, 0},
+      {"B1", true, 3, false, 1, 3, 0},
+      {"A2", true, 3, true, 1, 3, 0},
+      {"B2", false, 0, false, 1, 2, 0},
+      {"A3", true, 3, false, 1, 3, 0}}},
 };
 
 class ButtonGroupLoad : public ::testing::TestWithParam<TLoadCase> {};
@@ -290,9 +291,9 @@ end
 )");
     const std::vector<TMemberLook> Want = {{"X", false, 0, false, 1, 1, 0},
                                            {"S", true, 3, true, 1, 0, 0},
-                                           {"Y", false, 0, false, 1, 1, 0},
-                                           {"Z", true, 3, false, 1, 2, 0},
-                                           {"T", false, 0, true, 1, 1, 0}};
+                                           {"Y", false, 0, false, 1, 2, 0},
+                                           {"Z", true, 3, false, 1, 3, 0},
+                                           {"T", false, 0, true, 1, 2, 0}};
     EXPECT_EQ(Looks(F), Want);
 }
 
