@@ -337,6 +337,61 @@ public:
     TControl* Mover = nullptr;
 };
 
+// A member whose own window procedure and handler see the group messages: it counts those that
+// reach it and those that raise it, and may answer them (a broadcast stops at an answer).
+class TWatchedButton : public TMirageButton {
+    RTL_DECLARE_CLASS(TWatchedButton)
+public:
+    using TMirageButton::TMirageButton;
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == CM_BUTTONPRESSED)
+            ++Heard;
+        TMirageButton::WndProc(Message);
+    }
+    int Heard = 0;
+    int Raised = 0;
+    bool Answers = false;
+
+protected:
+    void CMButtonPressed(TMessage& Message) {
+        const bool WasDown = Down();
+        RTL_INHERITED_MESSAGE(TWatchedButton, Message);
+        if (WasDown && !Down())
+            ++Raised;
+        if (Answers)
+            Message.Result = 1;
+    }
+};
+
+// A member whose handler keeps to itself: a group mate neither raises it nor gives it its
+// AllowAllUp.
+class TAloofButton : public TMirageButton {
+    RTL_DECLARE_CLASS(TAloofButton)
+public:
+    using TMirageButton::TMirageButton;
+
+protected:
+    void CMButtonPressed(TMessage&) {}
+};
+
+const TClassInfo& TWatchedButton::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TWatchedButton>("TWatchedButton", &TMirageButton::StaticClassInfo())
+            .Factory()
+            .Message(CM_BUTTONPRESSED, &TWatchedButton::CMButtonPressed)
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TAloofButton::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TAloofButton>("TAloofButton", &TMirageButton::StaticClassInfo())
+            .Factory()
+            .Message(CM_BUTTONPRESSED, &TAloofButton::CMButtonPressed)
+            .Build();
+    return Info;
+}
+
 template <class TButton>
 TButton* Make(TForm& F, const char* Name, int Group, bool Parented = true) {
     auto* B = new TButton(&F);
@@ -453,9 +508,39 @@ const TScenario Scenarios[] = {
          D->SetParent(&F);
          D->SetDown(true); // to every member: raises A, whose repaint puts N in B's place
      }},
+    {"OwnHandlersDecide",
+     // W hears that K went down and is raised; K keeps to itself, so A's AllowAllUp and A and
+     // W2 going down leave it down and as it was.
+     [](TForm& F) {
+         Make<TWatchedButton>(F, "W", 1)->SetDown(true);
+         Make<TAloofButton>(F, "K", 1)->SetDown(true);
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetAllowAllUp(true);
+         A->SetDown(true);
+         auto* W2 = Make<TWatchedButton>(F, "W2", 1);
+         W2->SetAllowAllUp(true);
+         W2->SetDown(true);
+         A->SetAllowAllUp(false);
+     }},
+    {"AnAnswerStopsTheAnnouncement",
+     // Z's AllowAllUp reaches Ans, which answers: X and Y, after it, are not told.
+     [](TForm& F) {
+         Make<TWatchedButton>(F, "Ans", 1)->Answers = true;
+         Make<TMirageButton>(F, "X", 1)->SetDown(true);
+         Make<TMirageButton>(F, "Y", 1);
+         auto* Z = Make<TMirageButton>(F, "Z", 1);
+         Z->SetAllowAllUp(true);
+         Z->SetDown(true);
+     }},
 };
 
-std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Heard) {
+// What the members end with, and how often each watched one was raised.
+struct TOutcome {
+    std::vector<TMemberLook> Looks;
+    std::vector<std::pair<std::string, int>> Raised;
+};
+
+TOutcome RunScenario(const TScenario& S, bool Reading, int& Heard) {
     TForm F(nullptr);
     F.SetName("F");
     if (Reading)
@@ -464,7 +549,11 @@ std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Hear
     Listener->SetParent(&F);
     S.Run(F);
     Heard = Listener->Heard;
-    return Looks(F);
+    TOutcome Out{Looks(F), {}};
+    for (int I = 0; I < F.ComponentCount(); ++I)
+        if (auto* W = dynamic_cast<TWatchedButton*>(F.Components(I)))
+            Out.Raised.emplace_back(W->Name(), W->Raised);
+    return Out;
 }
 
 class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
@@ -473,9 +562,10 @@ class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
 
 TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
     int HeardOutside = 0, HeardReading = 0;
-    const std::vector<TMemberLook> Outside = RunScenario(GetParam(), false, HeardOutside);
-    const std::vector<TMemberLook> Reading = RunScenario(GetParam(), true, HeardReading);
-    EXPECT_EQ(Reading, Outside);
+    const TOutcome Outside = RunScenario(GetParam(), false, HeardOutside);
+    const TOutcome Reading = RunScenario(GetParam(), true, HeardReading);
+    EXPECT_EQ(Reading.Looks, Outside.Looks);
+    EXPECT_EQ(Reading.Raised, Outside.Raised) << "a member's own handler sees what raises it";
     EXPECT_GT(HeardOutside, 0);
     EXPECT_EQ(HeardReading, 0)
         << "while the parent is read, the group is found without a broadcast";
@@ -483,3 +573,36 @@ TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ButtonGroupWhileReading, ::testing::ValuesIn(Scenarios),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ButtonGroupLoadDispatch, MembersReadFromAFileHearWhatChangesThemThroughTheirOwnHandlers) {
+    RegisterClasses();
+    RegisterClass(TWatchedButton::StaticClassInfo());
+    RegisterClass(TAloofButton::StaticClassInfo());
+    std::unique_ptr<TComponent> Root(ReadFormFromString(R"(object F: TForm
+  object W: TWatchedButton
+    GroupIndex = 1
+    Down = True
+  end
+  object K: TAloofButton
+    GroupIndex = 1
+    Down = True
+  end
+  object B: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+end
+)"));
+    auto& W = dynamic_cast<TWatchedButton&>(*Root->FindComponent("W"));
+    auto& K = dynamic_cast<TAloofButton&>(*Root->FindComponent("K"));
+    // W hears K going down (which raises it) and B joining with another AllowAllUp; while the
+    // form is read, an announcement that changes nothing on W (K joining) is not handed to it.
+    EXPECT_EQ(W.Heard, 2);
+    EXPECT_EQ(W.Raised, 1);
+    EXPECT_FALSE(W.Down());
+    EXPECT_TRUE(W.AllowAllUp());
+    // K's own handler ignores its group: still down, its AllowAllUp its own.
+    EXPECT_TRUE(K.Down());
+    EXPECT_EQ(K.State(), ButtonState::Exclusive);
+    EXPECT_FALSE(K.AllowAllUp());
+}
