@@ -363,15 +363,19 @@ protected:
     }
 };
 
-// A member whose handler keeps to itself: a group mate neither raises it nor gives it its
-// AllowAllUp.
+// A member whose handler keeps to itself while Aloof: a group mate neither raises it nor gives
+// it its AllowAllUp.
 class TAloofButton : public TMirageButton {
     RTL_DECLARE_CLASS(TAloofButton)
 public:
     using TMirageButton::TMirageButton;
+    bool Aloof = true;
 
 protected:
-    void CMButtonPressed(TMessage&) {}
+    void CMButtonPressed(TMessage& Message) {
+        if (!Aloof)
+            RTL_INHERITED_MESSAGE(TAloofButton, Message);
+    }
 };
 
 const TClassInfo& TWatchedButton::StaticClassInfo() {
@@ -522,6 +526,27 @@ const TScenario Scenarios[] = {
          W2->SetDown(true);
          A->SetAllowAllUp(false);
      }},
+    {"AHandlerThatIgnoredAnAllowAllUp",
+     // K ignores D's AllowAllUp, then listens again: D going down gives it D's, as outside
+     // reading.
+     [](TForm& F) {
+         auto* K = Make<TAloofButton>(F, "K", 1);
+         Make<TMirageButton>(F, "A", 1);
+         auto* D = Make<TMirageButton>(F, "D", 1);
+         D->SetAllowAllUp(true);
+         K->Aloof = false;
+         D->SetDown(true);
+     }},
+    {"AHandlerThatIgnoredAMemberGoingDown",
+     // K stays down when D goes down, then listens again: E going down raises both.
+     [](TForm& F) {
+         auto* K = Make<TAloofButton>(F, "K", 1);
+         K->SetDown(true);
+         Make<TMirageButton>(F, "A", 1);
+         Make<TMirageButton>(F, "D", 1)->SetDown(true);
+         K->Aloof = false;
+         Make<TMirageButton>(F, "E", 1)->SetDown(true);
+     }},
     {"AnAnswerStopsTheAnnouncement",
      // Z's AllowAllUp reaches Ans, which answers: X and Y, after it, are not told.
      [](TForm& F) {
@@ -605,4 +630,40 @@ end
     EXPECT_TRUE(K.Down());
     EXPECT_EQ(K.State(), ButtonState::Exclusive);
     EXPECT_FALSE(K.AllowAllUp());
+}
+
+TEST(ButtonGroupLoadDispatch, AMemberBackFromAnotherGroupIsToldOnce) {
+    TForm F(nullptr);
+    F.SetComponentState(csReading, true);
+    auto* W = Make<TWatchedButton>(F, "W", 1);
+    Make<TMirageButton>(F, "A", 1);
+    W->SetGroupIndex(2);
+    W->SetGroupIndex(1);
+    W->Heard = 0;
+    Make<TMirageButton>(F, "B", 1)->SetAllowAllUp(true); // reaches every member
+    EXPECT_EQ(W->Heard, 1);
+    EXPECT_TRUE(W->AllowAllUp());
+}
+
+TEST(ButtonGroupLoadDispatch, TheIndexOutlastsTheMessagesItHandsOutAndNoOthers) {
+    // Kept while its own messages go round (else every announcement would build it anew, a walk
+    // over the siblings each); dropped by one from elsewhere and by a handler that did not do
+    // what the index counts on.
+    TForm F(nullptr);
+    F.SetComponentState(csReading, true);
+    const void* Key = &TMirageButton::StaticClassInfo();
+    auto* A = Make<TWatchedButton>(F, "A", 1);
+    A->SetDown(true);
+    const TWinControl::TChildIndex* Index = F.ChildIndex(Key);
+    ASSERT_NE(Index, nullptr);
+    Make<TMirageButton>(F, "B", 1)->SetDown(true);
+    EXPECT_EQ(A->Raised, 1);
+    EXPECT_EQ(F.ChildIndex(Key), Index);
+    A->Perform(CM_BUTTONPRESSED, 1, reinterpret_cast<std::intptr_t>(F.FindComponent("B")));
+    EXPECT_EQ(F.ChildIndex(Key), nullptr);
+    auto* K = Make<TAloofButton>(F, "K", 1);
+    K->SetDown(true);
+    ASSERT_NE(F.ChildIndex(Key), nullptr);
+    Make<TMirageButton>(F, "C", 1)->SetDown(true); // K stays down
+    EXPECT_EQ(F.ChildIndex(Key), nullptr);
 }
