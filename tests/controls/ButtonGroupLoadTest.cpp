@@ -1,7 +1,8 @@
 // Button groups while a form is read: the members a form file brings in find their group as they
 // arrive, and what each ends up with (Down, State, AllowAllUp, paint requests) is what the group
 // messages give outside reading. TMirageButton and the platform's speed buttons (TMiraSpeedBtn
-// among them) alike; the two kinds on one parent form separate groups.
+// among them) alike; the two kinds on one parent form separate groups. The messages that change
+// a member reach it through its own dispatch, so a descendant's handler decides what they do.
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Forms.h>
