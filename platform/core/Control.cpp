@@ -523,6 +523,11 @@ TCustomForm* TControl::ParentForm() const {
     return Place().Form;
 }
 
+void TControl::Loaded() {
+    TComponent::Loaded();
+    TakeFromParent();
+}
+
 TComponent* TControl::GetParentComponent() const {
     return FParent;
 }
@@ -649,8 +654,23 @@ void TControl::CMParentColorChanged(TMessage&) {
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
-    if (FParentShowHint && FParent)
-        FShowHint = FParent->ShowHint();
+    if (!FParentShowHint || !FParent || FParent->ShowHint() == FShowHint)
+        return;
+    FShowHint = FParent->ShowHint();
+    // A windowed control passes it on to its own children.
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::TakeFromParent() {
+    if (!FParent)
+        return;
+    TFreeTracker Alive(this);
+    for (std::uint32_t Msg :
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED}) {
+        Perform(Msg, 0, 0);
+        if (!Alive || !FParent)
+            return;
+    }
 }
 
 void TControl::CMMouseEnter(TMessage&) {

@@ -233,6 +233,9 @@ public:
 
     // Streaming: a control is written inside its parent.
     bool HasParent() const override { return true; }
+    // Once read, a control takes from its parent what it follows (colour, font, hint flag): the
+    // reader put it on its parent before its properties, which decide what it follows.
+    void Loaded() override;
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* Value) override;
 
@@ -269,6 +272,9 @@ protected:
     // Asks the parent to lay out its aligned children again.
     void RequestAlign();
     virtual void FontChanged();
+    // Takes the parent's colour, font and hint flag where the control follows them, through the
+    // messages a parent sends when its own values change (on insertion, and once read).
+    void TakeFromParent();
     // Message handlers of TControl.
     void WMMouseMove(TMessage& M);
     void WMLButtonDown(TMessage& M);
