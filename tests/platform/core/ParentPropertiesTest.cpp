@@ -79,6 +79,7 @@ end
      {{"L", clYellow, true, -15, true, true, true}},
      true},
     {"ThroughAPanelThatFollowsTheForm",
+     // A panel keeps its own colour unless it says it follows.
      R"(object F: TForm
   Color = clYellow
   ShowHint = True
@@ -88,6 +89,7 @@ end
     Width = 185
     Height = 41
     Caption = ''
+    ParentColor = True
     TabOrder = 0
     object L: TLabel
       Left = 8
@@ -111,7 +113,6 @@ end
     Height = 41
     Caption = ''
     Color = clYellow
-    ParentColor = False
     ParentShowHint = False
     ShowHint = True
     TabOrder = 0
@@ -235,6 +236,8 @@ TEST(ParentPropertiesInCode, AControlPutOnAParentTakesWhatItFollows) {
     // A panel that already holds a label, and a label with a colour of its own.
     auto* P = new TPanel(&F);
     P->SetName("P");
+    P->SetParentColor(true); // a panel keeps its own colour unless told to follow
+    EXPECT_EQ(P->Color(), clBtnFace);
     auto* L = new TLabel(&F);
     L->SetName("L");
     L->SetParent(P);
@@ -244,6 +247,9 @@ TEST(ParentPropertiesInCode, AControlPutOnAParentTakesWhatItFollows) {
     Own->SetShowHint(false);
     P->SetParent(&F);
     Own->SetParent(&F);
+    auto* Plain = new TPanel(&F);
+    Plain->SetParent(&F);
+    EXPECT_EQ(Plain->Color(), clBtnFace) << "a panel has a colour of its own";
     EXPECT_EQ(Followed(*P), (TFollowed{"P", clYellow, true, -15, true, true, true}));
     EXPECT_EQ(Followed(*L), (TFollowed{"L", clYellow, true, -15, true, true, true}));
     EXPECT_EQ(Followed(*Own), (TFollowed{"Own", clRed, false, -15, true, false, false}));
