@@ -81,4 +81,28 @@ TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& B
     return RunPaired(State, Batch, Operation, Baseline, [] {});
 }
 
+// The same outside a benchmark's own timing: Rounds rounds of a batch of each.
+template <class FOp, class FBase>
+TPaired Paired(int Rounds, int Batch, FOp&& Operation, FBase&& Baseline) {
+    std::vector<double> Ops, Bases, Ratios;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const auto T0 = TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            Baseline();
+            benchmark::ClobberMemory();
+        }
+        const auto T1 = TClock::now();
+        for (int I = 0; I < Batch; ++I) {
+            Operation();
+            benchmark::ClobberMemory();
+        }
+        const auto T2 = TClock::now();
+        const double Base = Nanoseconds(T0, T1) / Batch, Op = Nanoseconds(T1, T2) / Batch;
+        Bases.push_back(Base);
+        Ops.push_back(Op);
+        Ratios.push_back(Op / Base);
+    }
+    return {Median(Ops), Median(Bases), Median(Ratios)};
+}
+
 } // namespace Bench

@@ -5,6 +5,19 @@
 // bitmap's pixels onto the destination bitmap's, the very buffers the operation reads and writes,
 // so both work on memory allocated and placed alike and equally warm; batches of the two
 // alternate and the figure is the median of the batches' ratios (see BenchSupport.h).
+//
+// The figure depends on where the two bitmaps live. At 256 x 256 they take 512 KiB, which a core
+// with a 1 MiB second-level cache keeps: the memcpy then runs at that cache's speed and an
+// operation that reads the destination as well pays for its third stream of pixels. Where they do
+// not fit (a smaller cache, or 512 x 512 here), the memcpy waits on the outer cache like the
+// operation and the ratio comes out near 0.9 for the same code.
+//
+// Inset/MODE/WxH: the same operations on a rectangle at (40, 30) of a 1920 x 1080 surface, row by
+// row as every control's paint is, at widths 24, 25, 33 and 100. vs_memcpy is against a memcpy of
+// as many bytes (the rectangle's pixels end to end). A width that is not a multiple of 8 also
+// reports px_vs_even: its time per pixel over that of the rectangle of the nearest width that is
+// (24 for 25, 32 for 33, 104 for 100, same height and place), the two timed in alternation (goal:
+// at most 1.1).
 
 #include "BenchSupport.h"
 
@@ -52,6 +65,17 @@ struct TSizeCase {
 
 const TSizeCase SizeCases[] = {{1920, 1080, 1, 200}, {256, 256, 8, 1000}, {25, 25, 256, 1000}};
 
+// The rectangles inside a larger surface, and the width each is compared with per pixel (0: none).
+struct TInsetCase {
+    int Width;
+    int Height;
+    int EvenWidth;
+};
+
+const TInsetCase InsetCases[] = {{24, 25, 0}, {25, 25, 24}, {33, 25, 32}, {100, 100, 104}};
+constexpr int InsetX = 40, InsetY = 30, SurfaceWidth = 1920, SurfaceHeight = 1080;
+constexpr int InsetRounds = 1000;
+
 void Randomise(TBitmap& Bitmap, std::uint32_t Seed) {
     std::mt19937 Random(Seed);
     for (int Y = 0; Y < Bitmap.Height(); ++Y) {
@@ -92,6 +116,51 @@ void CopyRectCase(benchmark::State& State, TModeCase Mode, TSizeCase Size) {
     State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Bytes));
 }
 
+// Batches of about a microsecond, as for the whole bitmaps.
+int InsetBatch(int Width, int Height) {
+    return Width * Height >= 10000 ? 32 : 256;
+}
+
+void InsetCase(benchmark::State& State, TModeCase Mode, TInsetCase Size) {
+    TBitmap Source(SurfaceWidth, SurfaceHeight), Dest(SurfaceWidth, SurfaceHeight);
+    Randomise(Source, 1);
+    Randomise(Dest, 2);
+    TCanvas& Canvas = Dest.Canvas();
+    Canvas.Brush().SetColor(clTeal);
+    Canvas.Brush().SetStyle(Mode.Hatched ? TBrushStyle::bsDiagCross : TBrushStyle::bsSolid);
+    Canvas.SetCopyMode(Mode.Mode);
+    const TRect R = Bounds(InsetX, InsetY, Size.Width, Size.Height);
+    const TRect Even = Bounds(InsetX, InsetY, Size.EvenWidth, Size.Height);
+    const int Batch = InsetBatch(Size.Width, Size.Height);
+
+    const std::size_t Bytes = std::size_t(Size.Width) * std::size_t(Size.Height) * 4;
+    std::uint32_t* const To = Dest.ScanLine(0);
+    const std::uint32_t* const From = Source.ScanLine(0);
+    auto Operation = [&] { Canvas.CopyRect(R, Source.Canvas(), R); };
+    auto EvenOperation = [&] { Canvas.CopyRect(Even, Source.Canvas(), Even); };
+    auto Memcpy = [&] {
+        benchmark::DoNotOptimize(From);
+        std::memcpy(To, From, Bytes);
+    };
+    for (int I = 0; I < 3; ++I) {
+        Operation();
+        Memcpy();
+        if (Size.EvenWidth)
+            EvenOperation();
+    }
+    const Bench::TPaired T = Bench::RunPaired(State, Batch, Operation, Memcpy);
+    State.counters["vs_memcpy"] = T.Ratio > 0 ? 1 / T.Ratio : 0;
+    State.counters["op_ns"] = T.Operation;
+    State.counters["memcpy_ns"] = T.Baseline;
+    if (Size.EvenWidth) {
+        // The two rectangles in alternation, outside the case's own timing.
+        const Bench::TPaired E = Bench::Paired(InsetRounds, Batch, Operation, EvenOperation);
+        State.counters["px_vs_even"] = E.Ratio * double(Size.EvenWidth) / double(Size.Width);
+        State.counters["even_ns"] = E.Baseline;
+    }
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Bytes));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +171,15 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(Name.c_str(), CopyRectCase, Mode, Size)
                 ->UseManualTime()
                 ->Iterations(Size.Iterations)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    for (const TInsetCase& Size : InsetCases)
+        for (const TModeCase& Mode : ModeCases) {
+            const std::string Name = std::string("Inset/") + Mode.Name + "/" +
+                                     std::to_string(Size.Width) + "x" + std::to_string(Size.Height);
+            benchmark::RegisterBenchmark(Name.c_str(), InsetCase, Mode, Size)
+                ->UseManualTime()
+                ->Iterations(InsetRounds)
                 ->Unit(benchmark::kMicrosecond);
         }
     return Bench::RunRegistered(argc, argv);

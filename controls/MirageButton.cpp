@@ -53,13 +53,10 @@ const TClassInfo& TMirageButton::StaticClassInfo() {
         TClassBuilder<B>("TMirageButton", &TGraphicControl::StaticClassInfo())
             .Unit("MiraCtrl")
             .Factory()
-            .Property(ControlProps::Align())
             .Bool(
                 "AllowAllUp", [](const B& X) { return X.FModel.AllowAllUp(); },
                 [](B& X, std::int64_t V) { X.SetAllowAllUp(V != 0); }, false)
             .ReadsField()
-            .Property(ControlProps::Anchors())
-            .Property(ControlProps::Constraints())
             .Int(
                 "GroupIndex", [](const B& X) { return X.FModel.GroupIndex(); },
                 [](B& X, std::int64_t V) { X.SetGroupIndex(int(V)); }, 0)

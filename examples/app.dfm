@@ -139,26 +139,6 @@ object NotesForm: TNotesForm
       WordWrap = True
       MirageMode = SrcAnd
     end
-    object Clear: TMirageButton
-      Left = 212
-      Top = 146
-      Width = 64
-      Height = 25
-      Anchors = [akRight, akBottom]
-      Caption = 'Clear'
-      ColorBtn = clYellow
-      MirageMode = SrcAnd
-    end
-    object Save: TMirageButton
-      Left = 284
-      Top = 146
-      Width = 64
-      Height = 25
-      Anchors = [akRight, akBottom]
-      Caption = 'Save'
-      ColorBtn = clLime
-      MirageMode = SrcAnd
-    end
     object NameEdit: TEdit
       Left = 60
       Top = 11
@@ -177,6 +157,35 @@ object NotesForm: TNotesForm
       MaxLength = 80
       TabOrder = 1
       Text = ''
+    end
+    object Buttons: TPanel
+      Left = 204
+      Top = 140
+      Width = 152
+      Height = 37
+      Anchors = [akRight, akBottom]
+      BevelOuter = bvNone
+      Caption = ''
+      Color = clWhite
+      TabOrder = 2
+      object Clear: TMirageButton
+        Left = 8
+        Top = 6
+        Width = 64
+        Height = 25
+        Caption = 'Clear'
+        ColorBtn = clYellow
+        MirageMode = SrcAnd
+      end
+      object Save: TMirageButton
+        Left = 80
+        Top = 6
+        Width = 64
+        Height = 25
+        Caption = 'Save'
+        ColorBtn = clLime
+        MirageMode = SrcAnd
+      end
     end
   end
   object Clock: TTimer

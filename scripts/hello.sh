@@ -3,12 +3,20 @@
 # prefix, checks that every installed header compiles on its own there and that the CMake package
 # names each include folder once, then builds examples/hello against it, once with CMake's
 # find_package and once with pkg-config, and runs it headless; last, the installed host loads the
-# installed package.
+# installed package. BUILD_DIR may be any build of the project, a developer's too: what the install
+# takes is built first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD="$1"
-STAGE="$PWD/$BUILD/stage"
+# BUILD_DIR from the project's root, or absolute.
+case "$1" in
+/*) BUILD="$1" ;;
+*) BUILD="$PWD/$1" ;;
+esac
+STAGE="$BUILD/stage"
 rm -rf "$STAGE" "$BUILD/hello" "$BUILD/hello-pc"
+# What the install takes, built first: a developer's build may have built only some targets (the
+# tests, say) or be behind the sources, and an install takes the files as it finds them.
+cmake --build "$BUILD" -j"$(nproc)" --target MirageRuntime Mirage mirage >/dev/null
 cmake --install "$BUILD" --prefix "$STAGE" --strip >/dev/null
 
 # Each installed header alone, with only the installed headers on the include path: a public
@@ -28,11 +36,17 @@ if [[ -n "$DUPLICATES" ]]; then
   exit 1
 fi
 
-cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" >/dev/null
+# A sanitized build's libraries need the sanitizers' runtime first: the example is built with them.
+SANITIZE=()
+if grep -q '^MIRAGE_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
+  SANITIZE=("-fsanitize=address,undefined")
+fi
+cmake -S examples/hello -B "$BUILD/hello" -DCMAKE_PREFIX_PATH="$STAGE" \
+  -DCMAKE_CXX_FLAGS="${SANITIZE[*]}" -DCMAKE_EXE_LINKER_FLAGS="${SANITIZE[*]}" >/dev/null
 cmake --build "$BUILD/hello" -j"$(nproc)" >/dev/null
 (cd "$BUILD/hello" && ./hello --headless)
 mkdir -p "$BUILD/hello-pc"
-PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" g++ -Wall -Wextra \
+PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" g++ -Wall -Wextra "${SANITIZE[@]}" \
   -DHELLO_DIR="\"$PWD/examples/hello\"" examples/hello/main.cpp -o "$BUILD/hello-pc/hello" \
   $(PKG_CONFIG_PATH="$STAGE/lib/pkgconfig" pkg-config --cflags --libs mirage)
 (cd "$BUILD/hello-pc" && ./hello --headless >/dev/null)

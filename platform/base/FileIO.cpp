@@ -138,7 +138,7 @@ std::atomic<TAtomicTemporary> TemporaryKind{TAtomicTemporary::Unnamed};
 constexpr std::size_t RandomLetters = 6;
 
 std::string TemporaryPrefix(const std::string& Target) {
-    return "." + NameOf(Target) + ".mirage-";
+    return std::string(".").append(NameOf(Target)) + ".mirage-";
 }
 
 bool IsTemporaryName(std::string_view Name, std::string_view Prefix) {

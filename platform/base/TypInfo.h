@@ -107,6 +107,10 @@ struct TPropInfo {
     // Integer and Color kinds: identifiers that stand for some values (clRed, DEFAULT_CHARSET).
     std::function<std::optional<std::string>(std::int64_t)> IntToIdent;
     std::function<std::optional<std::int64_t>(std::string_view)> IdentToInt;
+    // Integer kind: the values its type holds (an Integer's 32 bits unless narrower, as a
+    // cursor's 16).
+    std::int64_t MinValue = -2147483647 - 1;
+    std::int64_t MaxValue = 2147483647;
 
     // The stored rule (IsFontStored...); none means always stored.
     std::function<bool(const TObject&)> Stored;
@@ -283,6 +287,12 @@ public:
                           std::function<std::optional<std::int64_t>(std::string_view)> ToInt) {
         FInfo.Properties.back().IntToIdent = std::move(ToIdent);
         FInfo.Properties.back().IdentToInt = std::move(ToInt);
+        return *this;
+    }
+    // The last property added (an Integer) holds only Low..High.
+    TClassBuilder& Range(std::int64_t Low, std::int64_t High) {
+        FInfo.Properties.back().MinValue = Low;
+        FInfo.Properties.back().MaxValue = High;
         return *this;
     }
     TClassBuilder& ReadsField() {

@@ -117,19 +117,31 @@ void TComponent::DestroyComponents() {
     }
 }
 
-EComponentError InvalidNameError(std::string_view Value) {
-    if (Value.size() > MaxIdentLength)
-        return EComponentError("'" + std::string(Value.substr(0, 32)) +
-                               "...' is not a valid component name: it is longer than " +
-                               std::to_string(MaxIdentLength) + " characters");
-    return EComponentError("'" + std::string(Value) + "' is not a valid component name");
+namespace {
+// Words a form file reads as values of their own: a reference to a component of that name
+// would be written as one and read back as something else (nil: no component at all).
+bool IsValueWord(std::string_view Value) {
+    for (std::string_view Word : {"nil", "True", "False", "Null"})
+        if (SameText(Value, Word))
+            return true;
+    return false;
 }
 
-namespace {
 bool IsValidName(std::string_view Value) {
-    return Value.size() <= MaxIdentLength && IsValidIdent(Value);
+    return Value.size() <= MaxIdentLength && IsValidIdent(Value) && !IsValueWord(Value);
 }
 } // namespace
+
+EComponentError InvalidNameError(std::string_view Value) {
+    if (Value.size() > MaxIdentLength)
+        return EComponentError(std::string("'").append(Value.substr(0, 32)) +
+                               "...' is not a valid component name: it is longer than " +
+                               std::to_string(MaxIdentLength) + " characters");
+    if (IsValueWord(Value))
+        return EComponentError(std::string("'").append(Value) +
+                               "' is not a valid component name: a form file reads it as a value");
+    return EComponentError(std::string("'").append(Value) + "' is not a valid component name");
+}
 
 EComponentError DuplicateNameError(std::string_view Value) {
     return EComponentError("A component named " + std::string(Value) + " already exists");

@@ -3,9 +3,54 @@
 #include <mirage/core/Forms.h>
 #include <mirage/core/WinControl.h>
 
+#include <array>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
+
+namespace {
+// The standard cursors by the names a form file gives them, in the library's order.
+constexpr std::array<std::pair<TCursor, std::string_view>, 22> CursorNames{{
+    {crDefault, "crDefault"},
+    {crArrow, "crArrow"},
+    {crCross, "crCross"},
+    {crIBeam, "crIBeam"},
+    {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},
+    {crSizeNWSE, "crSizeNWSE"},
+    {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},
+    {crHourGlass, "crHourGlass"},
+    {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},
+    {crHSplit, "crHSplit"},
+    {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"},
+    {crSQLWait, "crSQLWait"},
+    {crNo, "crNo"},
+    {crAppStart, "crAppStart"},
+    {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},
+    {crNone, "crNone"},
+}};
+} // namespace
+
+std::optional<std::string> CursorToIdent(std::int64_t Cursor) {
+    for (const auto& [Value, Name] : CursorNames)
+        if (Value == Cursor)
+            return std::string(Name);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> IdentToCursor(std::string_view Name) {
+    for (const auto& [Value, Ident] : CursorNames)
+        if (SameText(Name, Ident))
+            return Value;
+    return std::nullopt;
+}
 
 const TEnumInfo& MouseButtonEnum() {
     static const TEnumInfo E{"TMouseButton", {"mbLeft", "mbRight", "mbMiddle"}};
@@ -142,17 +187,8 @@ const TClassInfo& TControl::StaticClassInfo() {
             .Int(
                 "Cursor", [](const TControl& C) { return C.Cursor(); },
                 [](TControl& C, std::int64_t V) { C.SetCursor(TCursor(V)); }, crDefault)
-            .Idents(
-                [](std::int64_t V) -> std::optional<std::string> {
-                    if (V == crDefault)
-                        return "crDefault";
-                    return std::nullopt;
-                },
-                [](std::string_view S) -> std::optional<std::int64_t> {
-                    if (SameText(S, "crDefault"))
-                        return crDefault;
-                    return std::nullopt;
-                })
+            .Range(std::numeric_limits<TCursor>::min(), std::numeric_limits<TCursor>::max())
+            .Idents(CursorToIdent, IdentToCursor)
             .Str(
                 "Hint", [](const TControl& C) { return C.Hint(); },
                 [](TControl& C, const std::string& V) { C.SetHint(V); }, std::string())
@@ -487,6 +523,11 @@ TCustomForm* TControl::ParentForm() const {
     return Place().Form;
 }
 
+void TControl::Loaded() {
+    TComponent::Loaded();
+    TakeFromParent();
+}
+
 TComponent* TControl::GetParentComponent() const {
     return FParent;
 }
@@ -613,8 +654,23 @@ void TControl::CMParentColorChanged(TMessage&) {
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
-    if (FParentShowHint && FParent)
-        FShowHint = FParent->ShowHint();
+    if (!FParentShowHint || !FParent || FParent->ShowHint() == FShowHint)
+        return;
+    FShowHint = FParent->ShowHint();
+    // A windowed control passes it on to its own children.
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::TakeFromParent() {
+    if (!FParent)
+        return;
+    TFreeTracker Alive(this);
+    for (std::uint32_t Msg :
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED}) {
+        Perform(Msg, 0, 0);
+        if (!Alive || !FParent)
+            return;
+    }
 }
 
 void TControl::CMMouseEnter(TMessage&) {

@@ -11,7 +11,9 @@
 #include <mirage/graphics/Types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Rtl {
 
@@ -60,6 +62,30 @@ constexpr TControlStyle csParentBackground = Bit(TControlStyleBit::csParentBackg
 
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+// The name a form file gives a standard cursor, and back.
+std::optional<std::string> CursorToIdent(std::int64_t Cursor);
+std::optional<std::int64_t> IdentToCursor(std::string_view Name);
 enum class THelpType : std::uint8_t { htKeyword, htContext };
 
 // Where a control lies on its parent: a free place, or an edge (or what is left) of the parent's
@@ -207,6 +233,9 @@ public:
 
     // Streaming: a control is written inside its parent.
     bool HasParent() const override { return true; }
+    // Once read, a control takes from its parent what it follows (colour, font, hint flag): the
+    // reader put it on its parent before its properties, which decide what it follows.
+    void Loaded() override;
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* Value) override;
 
@@ -243,6 +272,9 @@ protected:
     // Asks the parent to lay out its aligned children again.
     void RequestAlign();
     virtual void FontChanged();
+    // Takes the parent's colour, font and hint flag where the control follows them, through the
+    // messages a parent sends when its own values change (on insertion, and once read).
+    void TakeFromParent();
     // Message handlers of TControl.
     void WMMouseMove(TMessage& M);
     void WMLButtonDown(TMessage& M);

@@ -124,6 +124,12 @@ const TClassInfo& TTimer::StaticClassInfo() {
                 1000)
             .Property(EventProperty<TTimer>(
                 "OnTimer", [](TTimer & T) -> auto& { return T.OnTimer; }))
+            .Int(
+                "Left", [](const TTimer& T) { return T.DesignLeft(); },
+                [](TTimer& T, std::int64_t V) { T.SetDesignLeft(int(V)); }, 0)
+            .Int(
+                "Top", [](const TTimer& T) { return T.DesignTop(); },
+                [](TTimer& T, std::int64_t V) { T.SetDesignTop(int(V)); }, 0)
             .Build();
     return Info;
 }

@@ -91,6 +91,12 @@ public:
     void SetEnabled(bool Value);
     // Whether the timer is in the queue, waiting for its next tick.
     bool Running() const { return FRunning; }
+    // Where the designer shows the timer on its form; stored as Left and Top after the
+    // published properties, as the library stores a non-visual component's place.
+    int DesignLeft() const { return FDesignLeft; }
+    void SetDesignLeft(int Value) { FDesignLeft = Value; }
+    int DesignTop() const { return FDesignTop; }
+    void SetDesignTop(int Value) { FDesignTop = Value; }
 
     TNotifyEvent OnTimer;
 
@@ -110,6 +116,8 @@ private:
     std::uint32_t FInterval = 1000;
     bool FEnabled = true;
     bool FRunning = false;
+    int FDesignLeft = 0;
+    int FDesignTop = 0;
     TTimerQueue::TKey FKey{}; // its place in the queue while running
 };
 

@@ -120,14 +120,12 @@ void TWinControl::InsertControl(TControl* Control) {
     Control->FParent = this;
     Control->PlaceChanged(this);
     std::erase_if(FChildIndexes, [Control](const auto& I) { return !I.second->Admits(*Control); });
-    // Inherit what the child takes from its parent, as the library does on insertion.
-    if (!Control->HasState(csReading)) {
-        Control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    // What the child follows of its parent. One being read takes the rest once its properties
+    // are read (they decide what it follows: a stored Color sets ParentColor False), in Loaded.
+    if (!Control->HasState(csReading))
+        Control->TakeFromParent();
+    else
         Control->Perform(CM_PARENTFONTCHANGED, 0, 0);
-        Control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-    } else {
-        Control->Perform(CM_PARENTFONTCHANGED, 0, 0);
-    }
     Control->Invalidate();
     Control->UpdateAnchorRules();
     if (Control->Align() != TAlign::alNone && Control->Visible())

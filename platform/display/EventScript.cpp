@@ -395,8 +395,8 @@ std::int64_t OrdinalValue(const TPropInfo& P, std::string_view V, const TTarget&
             if (auto I = P.IdentToInt(V))
                 return *I;
         if (auto I = ParseInteger(V)) {
-            if (P.Kind == TPropKind::Integer && (*I < INT32_MIN || *I > INT32_MAX))
-                T.OutOfRange(*I, INT32_MIN, INT32_MAX);
+            if (P.Kind == TPropKind::Integer && (*I < P.MinValue || *I > P.MaxValue))
+                T.OutOfRange(*I, P.MinValue, P.MaxValue);
             return *I;
         }
         throw EConvertError(QuoteToken(V) + " is not an integer");

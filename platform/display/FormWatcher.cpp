@@ -45,6 +45,8 @@ TFormWatcher::TFormWatcher(std::string Path, TLoader Loader, std::uint32_t PollI
     FForm = Load();
     if (!FForm)
         throw EReadError(FPath + ": no form was read");
+    FFileWidth = FForm->ClientWidth();
+    FFileHeight = FForm->ClientHeight();
 }
 
 TFormWatcher::~TFormWatcher() {
@@ -110,6 +112,13 @@ void TFormWatcher::Reload() {
         return;
     }
     FError.clear();
+    // The window keeps the size the user gave it while the file's own size stays as it was; a
+    // file that sizes its form anew (or a form that cannot be resized) sets the window's size.
+    const int FileWidth = New->ClientWidth(), FileHeight = New->ClientHeight();
+    if (FileWidth == FFileWidth && FileHeight == FFileHeight && New->Sizeable())
+        New->SetBounds(New->Left(), New->Top(), FForm->ClientWidth(), FForm->ClientHeight());
+    FFileWidth = FileWidth;
+    FFileHeight = FileHeight;
     HookBand(*New);
     if (FBackend)
         FBackend->SetForm(*New);

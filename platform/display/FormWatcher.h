@@ -8,6 +8,10 @@
 // error (file:line:col: what), until a read succeeds. Only a regular file is read: a pipe or a
 // device put in the file's place is refused at once, as a file that does not read.
 //
+// A form read again keeps the size of the one shown (a window the user resized stays as it is)
+// unless the file's own client size changed since the last read, or the new form cannot be
+// resized: then the file's size holds.
+//
 // The band is drawn on the form's surface after every paint that meets it, so a backend shows
 // it as it shows the form, and a headless test finds it among the surface's pixels.
 
@@ -74,6 +78,9 @@ private:
     std::uint32_t FPollInterval;
     TFileStamp FStamp{};
     std::string FError;
+    // The client size the file gave its form at the last read that succeeded.
+    int FFileWidth = 0;
+    int FFileHeight = 0;
     TFont FBandFont;
     TBackend* FBackend = nullptr;
     std::unique_ptr<TCustomForm> FForm;

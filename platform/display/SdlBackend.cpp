@@ -68,7 +68,7 @@ void LeaveOutUnreachableWayland() {
         const char* Name = SDL_GetVideoDriver(I);
         if (!Name || std::string_view(Name) == "wayland")
             continue;
-        Drivers += (Drivers.empty() ? "" : ",") + std::string(Name);
+        Drivers.append(Drivers.empty() ? "" : ",").append(Name);
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.c_str(), SDL_HINT_DEFAULT);
 }

@@ -32,6 +32,15 @@ template <class V> inline __attribute__((always_inline)) void Store(std::uint32_
     __builtin_memcpy(P, &Value, sizeof Value);
 }
 
+// A value read once and used twice stays in a register: without this the compiler reads the
+// destination again for its second use, and the reads, not the arithmetic, bound a masked kernel.
+template <class V> inline __attribute__((always_inline)) void KeepInRegister(V& Value) {
+    if constexpr (TLanes<V>::Count == 1)
+        asm("" : "+r"(Value));
+    else
+        asm("" : "+x"(Value));
+}
+
 // The two-input function with truth nibble N: bit (2A + B) of N is the result for bits A, B.
 template <unsigned N, class V> inline __attribute__((always_inline)) V Binary(V A, V B) {
     if constexpr (N == 0x0)
@@ -148,7 +157,9 @@ template <unsigned Truth, class V> inline __attribute__((always_inline)) V Evalu
         return Binary<F0>(A, B) ^ (X & Binary<F0 ^ F1>(A, B));
 }
 
-// Eight pixels: one AVX2 vector or two SSE2 vectors, so a pattern row is made once per row.
+// Eight pixels: one AVX2 vector or two SSE2 vectors, so a pattern row is made once per row. A
+// masked kernel computes what the operation changes (its truth table XOR that of D) and lets it
+// through where the mask is set: D ^ (M & (f ^ D)), the cheapest form for a masked result.
 template <unsigned Truth, bool Masked, class V> struct TChunk {
     static constexpr int Lanes = TLanes<V>::Count;
     static constexpr int Parts = 8 / Lanes;
@@ -185,11 +196,17 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
         TResult Out;
         for (int K = 0; K < Parts; ++K) {
             const V SV = NeedS ? Load<V>(S + K * Lanes) : V{};
-            const V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
-            V R = Evaluate<Truth, V>(Pat[K], SV, DV);
-            if constexpr (Masked)
-                R = DV ^ ((R ^ DV) & Mask[K]);
-            Out.Part[K] = R;
+            V DV = NeedD ? Load<V>(D + K * Lanes) : V{};
+            if constexpr (Masked) {
+                KeepInRegister(DV);
+                Out.Part[K] = DV ^ (Evaluate<Truth ^ 0xAAu, V>(Pat[K], SV, DV) & Mask[K]);
+            } else {
+                Out.Part[K] = Evaluate<Truth, V>(Pat[K], SV, DV);
+                // A constant is hidden from the compiler, which would otherwise make a row of it
+                // a call of memset.
+                if constexpr (Truth == 0x00 || Truth == 0xFF)
+                    KeepInRegister(Out.Part[K]);
+            }
         }
         return Out;
     }
@@ -199,6 +216,17 @@ template <unsigned Truth, bool Masked, class V> struct TChunk {
     }
     inline __attribute__((always_inline)) void Run(std::uint32_t* D, const std::uint32_t* S) const {
         Put(D, Combine(D, S));
+    }
+    // The chunk's first pixel alone, at D and S (those of a column 8 * K of the row).
+    inline __attribute__((always_inline)) void RunFirst(std::uint32_t* D,
+                                                        const std::uint32_t* S) const {
+        const std::uint32_t P = Pat[0][0];
+        const std::uint32_t SV = NeedS ? *S : 0;
+        const std::uint32_t DV = *D;
+        if constexpr (Masked)
+            *D = DV ^ (Evaluate<Truth ^ 0xAAu, std::uint32_t>(P, SV, DV) & Mask[0][0]);
+        else
+            *D = Evaluate<Truth, std::uint32_t>(P, SV, DV);
     }
 };
 
@@ -223,14 +251,32 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
     auto RowBits = [PatternBits](int Row) {
         return std::uint32_t(PatternBits >> (8 * (Row & 7))) & 0xFFu;
     };
-    // Rows narrower than a chunk go pixel by pixel. Wider ones end with a chunk on their last
-    // eight pixels, which may overlap the chunk before: it is combined before that one is stored,
-    // so every pixel is combined with its destination as it was.
+    // One pixel, X of a row whose pattern bits are Bits.
+    auto Pixel = [Back, Diff](std::uint32_t* D, const std::uint32_t* S, std::uint32_t Bits,
+                              std::ptrdiff_t X) {
+        const std::uint32_t SV = TC::NeedS ? S[X] : 0;
+        const std::uint32_t DV = D[X];
+        const std::uint32_t On = 0u - ((Bits >> (X & 7)) & 1u);
+        const std::uint32_t P = Back ^ (Diff & On);
+        if constexpr (Masked)
+            D[X] = DV ^ (Evaluate<Truth ^ 0xAAu, std::uint32_t>(P, SV, DV) & On);
+        else
+            D[X] = Evaluate<Truth, std::uint32_t>(P, SV, DV);
+    };
+    // Rows narrower than a chunk go pixel by pixel. Rows of whole chunks and one pixel more end
+    // with that pixel alone (cheaper than a chunk, which at a control's widths shows). Other rows
+    // end with a chunk on their last eight pixels, which may overlap the chunk before: it is
+    // combined before that one is stored, so every pixel is combined with its destination as it
+    // was.
     const bool Narrow = Width < 8;
-    const bool Tail = !Narrow && (Width & 7) != 0;
+    const bool One = !Narrow && (Width & 7) == 1;
+    const bool Tail = !Narrow && (Width & 7) != 0 && !One;
     const std::ptrdiff_t TailX = Width - 8;
-    // The chunks of the tile's rows, made once: at the start of a row and at its tail.
-    const int TileRows = Height < 8 ? Height : 8;
+    // The chunks of the tile's rows, made once: at the start of a row and at its tail. A pattern
+    // without a hatch has one row, the same at the tail.
+    const bool Plain = !Masked && Diff == 0;
+    const int TileRows = Plain ? 1 : Height < 8 ? Height : 8;
+    const int RowMask = Plain ? 0 : 7;
     TC Heads[8], Tails[8];
     for (int K = 0; K < TileRows; ++K) {
         Heads[K].LoadRow(RowBits(K), Back, Diff);
@@ -242,56 +288,67 @@ inline __attribute__((always_inline)) void RunJob(const Rtl::RasterKernels::TRop
             std::uint32_t* D = Dst + Row * DstStride;
             const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
             const std::uint32_t Bits = RowBits(Row);
-            for (std::ptrdiff_t X = 0; X < Width; ++X) {
-                const std::uint32_t SV = TC::NeedS ? S[X] : 0;
-                const std::uint32_t DV = D[X];
-                const std::uint32_t On = 0u - ((Bits >> X) & 1u);
-                std::uint32_t R = Evaluate<Truth, std::uint32_t>(Back ^ (Diff & On), SV, DV);
-                if constexpr (Masked)
-                    R = DV ^ ((R ^ DV) & On);
-                D[X] = R;
-            }
+            for (std::ptrdiff_t X = 0; X < Width; ++X)
+                Pixel(D, S, Bits, X);
         }
         return;
     }
     // Rows of a control's size, a few chunks wide, go without a loop inside the row.
-    auto Rows = [&](auto Chunks) {
+    const std::ptrdiff_t Last32 = Width - 32, Last8 = Width - 8;
+    auto Rows = [&](auto Chunks, auto LastAlone) {
         constexpr int Count = decltype(Chunks)::value;
+        constexpr bool OnePixel = decltype(LastAlone)::value;
         for (int Row = 0; Row < Height; ++Row) {
             std::uint32_t* D = Dst + Row * DstStride;
             const std::uint32_t* S = TC::NeedS ? Src + Row * SrcStride : nullptr;
-            const TC& Head = Heads[Row & 7];
+            const TC& Head = Heads[Row & RowMask];
             typename TC::TResult Last;
-            if (Tail)
-                Last = Tails[Row & 7].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
+            if (!OnePixel && Tail)
+                Last = Tails[Row & RowMask].Combine(D + TailX, TC::NeedS ? S + TailX : nullptr);
             if constexpr (Count > 0) {
                 for (int K = 0; K < Count; ++K)
                     Head.Run(D + 8 * K, TC::NeedS ? S + 8 * K : nullptr);
             } else {
+                // Four chunks a turn against a bound worked out once, so that the loop's own
+                // instructions do not count beside those of a chunk; then what is left.
                 std::ptrdiff_t X = 0;
-                for (; X + 16 <= Width; X += 16) {
+                for (; X <= Last32; X += 32) {
                     Head.Run(D + X, TC::NeedS ? S + X : nullptr);
                     Head.Run(D + X + 8, TC::NeedS ? S + X + 8 : nullptr);
+                    Head.Run(D + X + 16, TC::NeedS ? S + X + 16 : nullptr);
+                    Head.Run(D + X + 24, TC::NeedS ? S + X + 24 : nullptr);
                 }
-                if (X + 8 <= Width)
+                for (; X <= Last8; X += 8)
                     Head.Run(D + X, TC::NeedS ? S + X : nullptr);
             }
-            if (Tail)
+            if constexpr (OnePixel) // the last pixel is in a column 8 * K, the tile's first
+                Head.RunFirst(D + Width - 1, TC::NeedS ? S + Width - 1 : nullptr);
+            else if (Tail)
                 TC::Put(D + TailX, Last);
         }
     };
+    using TNoPixel = std::false_type;
+    using TOnePixel = std::true_type;
     switch (Width >> 3) {
     case 1:
-        Rows(std::integral_constant<int, 1>{});
+        One ? Rows(std::integral_constant<int, 1>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 1>{}, TNoPixel{});
         break;
     case 2:
-        Rows(std::integral_constant<int, 2>{});
+        One ? Rows(std::integral_constant<int, 2>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 2>{}, TNoPixel{});
         break;
     case 3:
-        Rows(std::integral_constant<int, 3>{});
+        One ? Rows(std::integral_constant<int, 3>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 3>{}, TNoPixel{});
+        break;
+    case 4:
+        One ? Rows(std::integral_constant<int, 4>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 4>{}, TNoPixel{});
         break;
     default:
-        Rows(std::integral_constant<int, 0>{});
+        One ? Rows(std::integral_constant<int, 0>{}, TOnePixel{})
+            : Rows(std::integral_constant<int, 0>{}, TNoPixel{});
         break;
     }
 }

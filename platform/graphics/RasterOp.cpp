@@ -245,9 +245,14 @@ void RopBlt(const TSurface& Dst, const TRect& Rect, const TSurface* Src, int Src
         Job.SrcStride = -Job.SrcStride;
     }
 
-    if (Truth == 0xCC) {
+    // A copy goes through the C library, but rows of a control's width apart from each other go
+    // through the kernel: a call of memcpy per row costs more than the copy of a few chunks, and
+    // more still where a row ends inside a chunk.
+    constexpr int NarrowCopy = 64;
+    const bool Contiguous = Job.DstStride == W && Job.SrcStride == W;
+    if (Truth == 0xCC && (Overlap || Contiguous || W >= NarrowCopy)) {
         const std::size_t Bytes = std::size_t(W) * sizeof(std::uint32_t);
-        if (!Overlap && Job.DstStride == W && Job.SrcStride == W) {
+        if (!Overlap && Contiguous) {
             // In pieces that the C library copies through the cache: one big copy would bypass
             // it, and the pixels written are mostly drawn over again soon (a picture under the
             // controls of a form).

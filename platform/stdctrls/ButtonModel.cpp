@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,13 @@ namespace Rtl {
 // button keeps on it an index of its groups (the members, those that are down, and the
 // AllowAllUp they all hold when it is known), and an announcement is handed only to the members
 // it changes: the down ones if the sender is down, all of them if their AllowAllUp may differ
-// from the sender's. They change as the broadcast would change them, in the order of the
-// children, since ButtonPressedBy does it for both; the handler of the message calls Forget
-// first, as a message from outside may change a member behind the index's back.
+// from the sender's. Each gets it as the message, through its own dispatch (a descendant's
+// handler or window procedure sees it as outside reading), in the order they joined the group;
+// children that are not members, and members it does not change, are not told. The handler of
+// the message drops the index when a message reaches it from anywhere else, as one from outside
+// may change a member behind the index's back; so does an announcement that leaves a receiver
+// otherwise than the handler of this kind would (a descendant's handler did something else) or
+// that a receiver answers (a broadcast would stop there).
 class TButtonGroups final : public TWinControl::TChildIndex {
 public:
     explicit TButtonGroups(const TButtonKind& Kind) : FKind(Kind) {}
@@ -45,6 +50,9 @@ public:
         Index->Deliver(Sender, *Parent);
         return true;
     }
+
+    // The message an announcement is handing to the members it changes, while it does.
+    static const TMessage* Delivering() { return GDelivering; }
 
     static void Forget(TWinControl* Parent, const TButtonKind& Kind) {
         if (Parent && Parent->ChildIndex(Kind.Class))
@@ -108,6 +116,10 @@ private:
         std::vector<TButtonModel*> To;
         if (!G.Known || G.AllowAllUp != Sender.FAllowAllUp) {
             Drop(G.Members);
+            // A member that came back from another group is listed again: told once, at the
+            // place it first joined.
+            std::unordered_set<const TButtonModel*> Seen;
+            std::erase_if(G.Members, [&](TButtonModel* B) { return !Seen.insert(B).second; });
             To = G.Members;
         } else if (Sender.FDown) {
             To = G.Down;
@@ -130,18 +142,40 @@ private:
         Receivers.reserve(To.size());
         for (TButtonModel* B : To)
             Receivers.push_back({B, &B->FControl, B->FControl.Serial()});
+        const TButtonKind& Kind = FKind; // the index may be gone once a receiver has it
+        TMessage M{CM_BUTTONPRESSED, Group,
+                   reinterpret_cast<std::intptr_t>(static_cast<TComponent*>(&Sender.FControl)), 0};
+        const TMessage* const Outer = std::exchange(GDelivering, &M);
+        struct TRestore {
+            const TMessage* Outer;
+            ~TRestore() { GDelivering = Outer; }
+        } Restore{Outer};
         TFreeTracker ParentAlive(&Parent);
         TFreeTracker SenderAlive(&Sender.FControl);
+        bool Holds = true;
         for (const TReceiver& R : Receivers) {
             if (!ParentAlive || !SenderAlive)
                 return;
             const TComponent* Live = FindLiveComponent(reinterpret_cast<std::intptr_t>(R.Control));
-            if (Live && Live->Serial() == R.Serial && R.Model->FControl.Parent() == &Parent &&
-                R.Model->FGroupIndex == Group)
-                R.Model->ButtonPressedBy(Sender);
+            if (!Live || Live->Serial() != R.Serial || R.Model->FControl.Parent() != &Parent ||
+                R.Model->FGroupIndex != Group)
+                continue;
+            TFreeTracker ReceiverAlive(&R.Model->FControl);
+            R.Model->FControl.WndProc(M);
+            if (!ParentAlive || !SenderAlive)
+                return;
+            if (ReceiverAlive && !R.Model->Took(Sender))
+                Holds = false;
+            if (M.Result != 0) {
+                Holds = false;
+                break;
+            }
         }
+        if (!Holds)
+            Forget(&Parent, Kind);
     }
 
+    static inline const TMessage* GDelivering = nullptr;
     const TButtonKind& FKind;
     std::unordered_map<int, TGroup> FGroups;
     std::unordered_map<const TButtonModel*, int> FGroupOf;
@@ -232,8 +266,13 @@ void TButtonModel::ButtonPressed(TMessage& Message) {
     TButtonModel* Sender = FKind.ModelOf(FindLiveComponent(Message.LParam));
     if (!Sender || Sender == this)
         return;
-    TButtonGroups::Forget(FControl.Parent(), FKind);
+    if (&Message != TButtonGroups::Delivering())
+        TButtonGroups::Forget(FControl.Parent(), FKind);
     ButtonPressedBy(*Sender);
+}
+
+bool TButtonModel::Took(const TButtonModel& Sender) const {
+    return FAllowAllUp == Sender.FAllowAllUp && !(FDown && Sender.FDown);
 }
 
 void TButtonModel::ButtonPressedBy(const TButtonModel& Sender) {

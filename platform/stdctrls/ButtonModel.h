@@ -8,7 +8,8 @@
 //
 // The members of a group keep each other consistent through CM_BUTTONPRESSED, which the parent
 // broadcasts to all its children; while the parent is read, an index of the groups on it hands
-// an announcement only to the members it changes (see ButtonModel.cpp).
+// the message only to the members it changes, each through its own dispatch (see
+// ButtonModel.cpp).
 
 #include <mirage/core/GraphicControl.h>
 #include <mirage/core/WinControl.h>
@@ -116,6 +117,8 @@ private:
     friend class TButtonGroups;
     // What CM_BUTTONPRESSED from Sender, a member of this button's group, does to it.
     void ButtonPressedBy(const TButtonModel& Sender);
+    // Whether the button holds what ButtonPressedBy(Sender) leaves it with.
+    bool Took(const TButtonModel& Sender) const;
     // The row just below the button counts as inside, the column just right of it does not.
     bool Inside(int X, int Y) const;
     void Inherited(TMessage& Message);

@@ -65,6 +65,19 @@ std::string CleanText(std::string_view Text) {
 
 constexpr int Margin = 3; // the frame and the space inside it
 
+// An edit box keeps its own colour: clWindow and no ParentColor are its defaults, so a stored
+// form holds neither line unless they were changed.
+TPropInfo EditColor() {
+    TPropInfo P = ControlProps::Color();
+    P.Default = std::int64_t(clWindow);
+    return P;
+}
+TPropInfo EditParentColor() {
+    TPropInfo P = ControlProps::ParentColor();
+    P.Default = 0;
+    return P;
+}
+
 } // namespace
 
 const TClassInfo& TEdit::StaticClassInfo() {
@@ -80,14 +93,14 @@ const TClassInfo& TEdit::StaticClassInfo() {
             .Bool(
                 "AutoSize", [](const TEdit& E) { return E.AutoSize(); },
                 [](TEdit& E, std::int64_t V) { E.SetAutoSize(V != 0); }, true)
-            .Property(ControlProps::Color())
+            .Property(EditColor())
             .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled())
             .Property(ControlProps::Font())
             .Int(
                 "MaxLength", [](const TEdit& E) { return E.MaxLength(); },
                 [](TEdit& E, std::int64_t V) { E.SetMaxLength(int(V)); }, 0)
-            .Property(ControlProps::ParentColor())
+            .Property(EditParentColor())
             .Property(ControlProps::ParentFont())
             .Property(ControlProps::ParentShowHint())
             .Str(

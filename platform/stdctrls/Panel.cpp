@@ -26,6 +26,23 @@ void Frame3D(TCanvas& Canvas, TRect& R, TColor TopColor, TColor BottomColor, int
     }
 }
 
+namespace {
+
+// A panel keeps its own colour: clBtnFace and no ParentColor are its defaults, so a stored form
+// holds a Color line only for another colour and a ParentColor line only for True.
+TPropInfo PanelColor() {
+    TPropInfo P = ControlProps::Color();
+    P.Default = std::int64_t(clBtnFace);
+    return P;
+}
+TPropInfo PanelParentColor() {
+    TPropInfo P = ControlProps::ParentColor();
+    P.Default = 0;
+    return P;
+}
+
+} // namespace
+
 const TClassInfo& TCustomPanel::StaticClassInfo() {
     static const TClassInfo Info =
         TClassBuilder<TCustomPanel>("TCustomPanel", &TCustomControl::StaticClassInfo())
@@ -60,11 +77,11 @@ const TClassInfo& TPanel::StaticClassInfo() {
                 "BorderWidth", [](const TPanel& P) { return P.BorderWidth(); },
                 [](TPanel& P, std::int64_t V) { P.SetBorderWidth(int(V)); }, 0)
             .Property(ControlProps::Caption())
-            .Property(ControlProps::Color())
+            .Property(PanelColor())
             .Property(ControlProps::Constraints())
             .Property(ControlProps::Enabled())
             .Property(ControlProps::Font())
-            .Property(ControlProps::ParentColor())
+            .Property(PanelParentColor())
             .Property(ControlProps::ParentFont())
             .Property(ControlProps::ParentShowHint())
             .Property(ControlProps::ShowHint())
@@ -86,8 +103,7 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
     SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque |
                     csDoubleClicks | csReplicatable);
     SetBounds(0, 0, 185, 41);
-    SetColor(clBtnFace);
-    SetParentColor(true);
+    SetColor(clBtnFace); // and no ParentColor: a panel keeps its own colour
 }
 
 void TCustomPanel::SetAlignment(TAlignment Value) {

@@ -295,8 +295,7 @@ std::int64_t TFormValidator::Ordinal(const TFormObject& Obj, const TPropInfo& P,
     case TPropKind::Integer:
     case TPropKind::Int64:
         if (V.IsInteger()) {
-            if (P.Kind == TPropKind::Integer && (V.Int < std::numeric_limits<std::int32_t>::min() ||
-                                                 V.Int > std::numeric_limits<std::int32_t>::max()))
+            if (P.Kind == TPropKind::Integer && (V.Int < P.MinValue || V.Int > P.MaxValue))
                 OutOfRange(Obj, FP);
             return V.Int;
         }

@@ -3,6 +3,8 @@
 #include <mirage/core/Forms.h>
 #include <mirage/graphics/Colors.h>
 
+#include <algorithm>
+
 namespace Rtl {
 
 namespace {
@@ -60,6 +62,11 @@ TFormObject WriteComponent(TComponent& C, TComponent& Root, const TFormWriteOpti
     WriteProperties(C, C.ClassInfo(), "", &Root, Obj.Properties, Options, 0);
     std::vector<TComponent*> Children;
     C.GetChildren([&](TComponent* Child) { Children.push_back(Child); }, &Root);
+    // As the library writes a form: the controls first, in z-order, then the components that
+    // have no parent (a timer), each group in the order it was listed.
+    std::stable_partition(Children.begin(), Children.end(), [](const TComponent* Child) {
+        return Child && Child->HasParent() && Child->GetParentComponent();
+    });
     for (TComponent* Child : Children)
         if (Child && Child != &C) {
             const std::string Refusal = PlacementRefusal(Child->ClassInfo(), C.ClassInfo());

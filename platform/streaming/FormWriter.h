@@ -1,7 +1,8 @@
 #pragma once
 // Components to the object tree: the published properties of each component in declaration
 // order (a base class's first), defaults and stored rules applied, sub-objects (Font) as dotted
-// properties, then the children that GetChildren lists, in z-order.
+// properties, then the children that GetChildren lists: the controls in z-order, then the
+// components that have no parent.
 
 #include <mirage/base/TypInfo.h>
 #include <mirage/core/Component.h>

@@ -1,7 +1,8 @@
 // Button groups while a form is read: the members a form file brings in find their group as they
 // arrive, and what each ends up with (Down, State, AllowAllUp, paint requests) is what the group
 // messages give outside reading. TMirageButton and the platform's speed buttons (TMiraSpeedBtn
-// among them) alike; the two kinds on one parent form separate groups.
+// among them) alike; the two kinds on one parent form separate groups. The messages that change
+// a member reach it through its own dispatch, so a descendant's handler decides what they do.
 
 #include <mirage/controls/MiraCtrl.h>
 #include <mirage/core/Forms.h>
@@ -77,8 +78,9 @@ void PrintTo(const TLoadCase& C, std::ostream* OS) {
     *OS << C.Name;
 }
 
-// Every control is invalidated once as it is placed on its parent; a stored Down = True adds one
-// (from Up to Exclusive) and being raised by a group mate one more.
+// Every control is invalidated twice as it is read, placed on its parent and then, once read,
+// taking its parent's colour; a stored Down = True adds one (from Up to Exclusive) and being
+// raised by a group mate one more.
 const TLoadCase LoadCases[] = {
     {"SeveralStoredDownAndAllowAllUpVarying",
      // A goes down; B's arrival gives A B's AllowAllUp, B going down raises A; C brings True to
@@ -106,11 +108,11 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 2
     Down = True
   end)",
-     {{"A", false, 0, false, 1, 3, 0},
-      {"B", false, 0, false, 1, 3, 0},
-      {"C", false, 0, false, 1, 1, 0},
-      {"D", true, 3, false, 1, 2, 0},
-      {"E", true, 3, true, 2, 2, 0}}},
+     {{"A", false, 0, false, 1, 4, 0},
+      {"B", false, 0, false, 1, 4, 0},
+      {"C", false, 0, false, 1, 2, 0},
+      {"D", true, 3, false, 1, 3, 0},
+      {"E", true, 3, true, 2, 3, 0}}},
     {"LastArrivalSetsAllowAllUpAndADownOneStays",
      // A member that arrives not down changes no Down: A stays down, but takes C's AllowAllUp.
      R"(
@@ -125,9 +127,9 @@ const TLoadCase LoadCases[] = {
     AllowAllUp = True
     GroupIndex = 1
   end)",
-     {{"A", true, 3, true, 1, 2, 0},
-      {"B", false, 0, true, 1, 1, 0},
-      {"C", false, 0, true, 1, 1, 0}}},
+     {{"A", true, 3, true, 1, 3, 0},
+      {"B", false, 0, true, 1, 2, 0},
+      {"C", false, 0, true, 1, 2, 0}}},
     {"GroupIndexChangedAfterGoingDown",
      // B goes down in group 2, then joins group 1 down: it raises A there and gives group 1 its
      // AllowAllUp; C in group 2 is left as it was. D stores Down before its GroupIndex, so its
@@ -157,11 +159,11 @@ const TLoadCase LoadCases[] = {
     Down = True
     Down = False
   end)",
-     {{"A", false, 0, true, 1, 3, 0},
-      {"C", false, 0, true, 2, 1, 0},
-      {"B", false, 0, true, 1, 3, 0},
-      {"D", false, 0, true, 1, 1, 0},
-      {"E", false, 0, true, 1, 2, 1}}},
+     {{"A", false, 0, true, 1, 4, 0},
+      {"C", false, 0, true, 2, 2, 0},
+      {"B", false, 0, true, 1, 4, 0},
+      {"D", false, 0, true, 1, 2, 0},
+      {"E", false, 0, true, 1, 3, 1}}},
     {"BothKindsWithOneGroupNumberOnOneParent",
      // Speed buttons (TMiraSpeedBtn is one) and TMirageButtons with GroupIndex 1 are two
      // groups: neither raises the other's down member nor takes its AllowAllUp.
@@ -193,12 +195,12 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 1
     Down = True
   end)",
-     {{"M1", false, 0, false, 1, 3, 0},
-      {"S1", false, 0, true, 1, 3, 0},
-      {"M2", false, 0, false, 1, 1, 0},
-      {"S2", true, 3, true, 1, 4, 0}, // two more from its constructor's colour and mode
-      {"S3", false, 0, true, 1, 1, 0},
-      {"M3", true, 3, false, 1, 2, 0}}},
+     {{"M1", false, 0, false, 1, 4, 0},
+      {"S1", false, 0, true, 1, 4, 0},
+      {"M2", false, 0, false, 1, 2, 0},
+      {"S2", true, 3, true, 1, 5, 0}, // two more from its constructor's colour and mode
+      {"S3", false, 0, true, 1, 2, 0},
+      {"M3", true, 3, false, 1, 3, 0}}},
     {"GroupsOnTwoParents",
      // The same number on two panels: two groups. The form's own member is a third.
      R"(
@@ -230,11 +232,11 @@ const TLoadCase LoadCases[] = {
     GroupIndex = 1
     Down = True
   end)",
-     {{"A1", true, 3, false, 1, 2, 0},
-      {"B1", true, 3, false, 1, 2, 0},
-      {"A2", true, 3, true, 1, 2, 0},
-      {"B2", false, 0, false, 1, 1, 0},
-      {"A3", true, 3, false, 1, 2, 0}}},
+     {{"A1", true, 3, false, 1, 3, 0},
+      {"B1", true, 3, false, 1, 3, 0},
+      {"A2", true, 3, true, 1, 3, 0},
+      {"B2", false, 0, false, 1, 2, 0},
+      {"A3", true, 3, false, 1, 3, 0}}},
 };
 
 class ButtonGroupLoad : public ::testing::TestWithParam<TLoadCase> {};
@@ -290,9 +292,9 @@ end
 )");
     const std::vector<TMemberLook> Want = {{"X", false, 0, false, 1, 1, 0},
                                            {"S", true, 3, true, 1, 0, 0},
-                                           {"Y", false, 0, false, 1, 1, 0},
-                                           {"Z", true, 3, false, 1, 2, 0},
-                                           {"T", false, 0, true, 1, 1, 0}};
+                                           {"Y", false, 0, false, 1, 2, 0},
+                                           {"Z", true, 3, false, 1, 3, 0},
+                                           {"T", false, 0, true, 1, 2, 0}};
     EXPECT_EQ(Looks(F), Want);
 }
 
@@ -335,6 +337,65 @@ public:
     TMirageButton* Leaver = nullptr;
     TControl* Mover = nullptr;
 };
+
+// A member whose own window procedure and handler see the group messages: it counts those that
+// reach it and those that raise it, and may answer them (a broadcast stops at an answer).
+class TWatchedButton : public TMirageButton {
+    RTL_DECLARE_CLASS(TWatchedButton)
+public:
+    using TMirageButton::TMirageButton;
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == CM_BUTTONPRESSED)
+            ++Heard;
+        TMirageButton::WndProc(Message);
+    }
+    int Heard = 0;
+    int Raised = 0;
+    bool Answers = false;
+
+protected:
+    void CMButtonPressed(TMessage& Message) {
+        const bool WasDown = Down();
+        RTL_INHERITED_MESSAGE(TWatchedButton, Message);
+        if (WasDown && !Down())
+            ++Raised;
+        if (Answers)
+            Message.Result = 1;
+    }
+};
+
+// A member whose handler keeps to itself while Aloof: a group mate neither raises it nor gives
+// it its AllowAllUp.
+class TAloofButton : public TMirageButton {
+    RTL_DECLARE_CLASS(TAloofButton)
+public:
+    using TMirageButton::TMirageButton;
+    bool Aloof = true;
+
+protected:
+    void CMButtonPressed(TMessage& Message) {
+        if (!Aloof)
+            RTL_INHERITED_MESSAGE(TAloofButton, Message);
+    }
+};
+
+const TClassInfo& TWatchedButton::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TWatchedButton>("TWatchedButton", &TMirageButton::StaticClassInfo())
+            .Factory()
+            .Message(CM_BUTTONPRESSED, &TWatchedButton::CMButtonPressed)
+            .Build();
+    return Info;
+}
+
+const TClassInfo& TAloofButton::StaticClassInfo() {
+    static const TClassInfo Info =
+        TClassBuilder<TAloofButton>("TAloofButton", &TMirageButton::StaticClassInfo())
+            .Factory()
+            .Message(CM_BUTTONPRESSED, &TAloofButton::CMButtonPressed)
+            .Build();
+    return Info;
+}
 
 template <class TButton>
 TButton* Make(TForm& F, const char* Name, int Group, bool Parented = true) {
@@ -452,9 +513,60 @@ const TScenario Scenarios[] = {
          D->SetParent(&F);
          D->SetDown(true); // to every member: raises A, whose repaint puts N in B's place
      }},
+    {"OwnHandlersDecide",
+     // W hears that K went down and is raised; K keeps to itself, so A's AllowAllUp and A and
+     // W2 going down leave it down and as it was.
+     [](TForm& F) {
+         Make<TWatchedButton>(F, "W", 1)->SetDown(true);
+         Make<TAloofButton>(F, "K", 1)->SetDown(true);
+         auto* A = Make<TMirageButton>(F, "A", 1);
+         A->SetAllowAllUp(true);
+         A->SetDown(true);
+         auto* W2 = Make<TWatchedButton>(F, "W2", 1);
+         W2->SetAllowAllUp(true);
+         W2->SetDown(true);
+         A->SetAllowAllUp(false);
+     }},
+    {"AHandlerThatIgnoredAnAllowAllUp",
+     // K ignores D's AllowAllUp, then listens again: D going down gives it D's, as outside
+     // reading.
+     [](TForm& F) {
+         auto* K = Make<TAloofButton>(F, "K", 1);
+         Make<TMirageButton>(F, "A", 1);
+         auto* D = Make<TMirageButton>(F, "D", 1);
+         D->SetAllowAllUp(true);
+         K->Aloof = false;
+         D->SetDown(true);
+     }},
+    {"AHandlerThatIgnoredAMemberGoingDown",
+     // K stays down when D goes down, then listens again: E going down raises both.
+     [](TForm& F) {
+         auto* K = Make<TAloofButton>(F, "K", 1);
+         K->SetDown(true);
+         Make<TMirageButton>(F, "A", 1);
+         Make<TMirageButton>(F, "D", 1)->SetDown(true);
+         K->Aloof = false;
+         Make<TMirageButton>(F, "E", 1)->SetDown(true);
+     }},
+    {"AnAnswerStopsTheAnnouncement",
+     // Z's AllowAllUp reaches Ans, which answers: X and Y, after it, are not told.
+     [](TForm& F) {
+         Make<TWatchedButton>(F, "Ans", 1)->Answers = true;
+         Make<TMirageButton>(F, "X", 1)->SetDown(true);
+         Make<TMirageButton>(F, "Y", 1);
+         auto* Z = Make<TMirageButton>(F, "Z", 1);
+         Z->SetAllowAllUp(true);
+         Z->SetDown(true);
+     }},
 };
 
-std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Heard) {
+// What the members end with, and how often each watched one was raised.
+struct TOutcome {
+    std::vector<TMemberLook> Looks;
+    std::vector<std::pair<std::string, int>> Raised;
+};
+
+TOutcome RunScenario(const TScenario& S, bool Reading, int& Heard) {
     TForm F(nullptr);
     F.SetName("F");
     if (Reading)
@@ -463,7 +575,11 @@ std::vector<TMemberLook> RunScenario(const TScenario& S, bool Reading, int& Hear
     Listener->SetParent(&F);
     S.Run(F);
     Heard = Listener->Heard;
-    return Looks(F);
+    TOutcome Out{Looks(F), {}};
+    for (int I = 0; I < F.ComponentCount(); ++I)
+        if (auto* W = dynamic_cast<TWatchedButton*>(F.Components(I)))
+            Out.Raised.emplace_back(W->Name(), W->Raised);
+    return Out;
 }
 
 class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
@@ -472,9 +588,10 @@ class ButtonGroupWhileReading : public ::testing::TestWithParam<TScenario> {};
 
 TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
     int HeardOutside = 0, HeardReading = 0;
-    const std::vector<TMemberLook> Outside = RunScenario(GetParam(), false, HeardOutside);
-    const std::vector<TMemberLook> Reading = RunScenario(GetParam(), true, HeardReading);
-    EXPECT_EQ(Reading, Outside);
+    const TOutcome Outside = RunScenario(GetParam(), false, HeardOutside);
+    const TOutcome Reading = RunScenario(GetParam(), true, HeardReading);
+    EXPECT_EQ(Reading.Looks, Outside.Looks);
+    EXPECT_EQ(Reading.Raised, Outside.Raised) << "a member's own handler sees what raises it";
     EXPECT_GT(HeardOutside, 0);
     EXPECT_EQ(HeardReading, 0)
         << "while the parent is read, the group is found without a broadcast";
@@ -482,3 +599,72 @@ TEST_P(ButtonGroupWhileReading, GivesWhatTheBroadcastGives) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ButtonGroupWhileReading, ::testing::ValuesIn(Scenarios),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ButtonGroupLoadDispatch, MembersReadFromAFileHearWhatChangesThemThroughTheirOwnHandlers) {
+    RegisterClasses();
+    RegisterClass(TWatchedButton::StaticClassInfo());
+    RegisterClass(TAloofButton::StaticClassInfo());
+    std::unique_ptr<TComponent> Root(ReadFormFromString(R"(object F: TForm
+  object W: TWatchedButton
+    GroupIndex = 1
+    Down = True
+  end
+  object K: TAloofButton
+    GroupIndex = 1
+    Down = True
+  end
+  object B: TMirageButton
+    AllowAllUp = True
+    GroupIndex = 1
+  end
+end
+)"));
+    auto& W = dynamic_cast<TWatchedButton&>(*Root->FindComponent("W"));
+    auto& K = dynamic_cast<TAloofButton&>(*Root->FindComponent("K"));
+    // W hears K going down (which raises it) and B joining with another AllowAllUp; while the
+    // form is read, an announcement that changes nothing on W (K joining) is not handed to it.
+    EXPECT_EQ(W.Heard, 2);
+    EXPECT_EQ(W.Raised, 1);
+    EXPECT_FALSE(W.Down());
+    EXPECT_TRUE(W.AllowAllUp());
+    // K's own handler ignores its group: still down, its AllowAllUp its own.
+    EXPECT_TRUE(K.Down());
+    EXPECT_EQ(K.State(), ButtonState::Exclusive);
+    EXPECT_FALSE(K.AllowAllUp());
+}
+
+TEST(ButtonGroupLoadDispatch, AMemberBackFromAnotherGroupIsToldOnce) {
+    TForm F(nullptr);
+    F.SetComponentState(csReading, true);
+    auto* W = Make<TWatchedButton>(F, "W", 1);
+    Make<TMirageButton>(F, "A", 1);
+    W->SetGroupIndex(2);
+    W->SetGroupIndex(1);
+    W->Heard = 0;
+    Make<TMirageButton>(F, "B", 1)->SetAllowAllUp(true); // reaches every member
+    EXPECT_EQ(W->Heard, 1);
+    EXPECT_TRUE(W->AllowAllUp());
+}
+
+TEST(ButtonGroupLoadDispatch, TheIndexOutlastsTheMessagesItHandsOutAndNoOthers) {
+    // Kept while its own messages go round (else every announcement would build it anew, a walk
+    // over the siblings each); dropped by one from elsewhere and by a handler that did not do
+    // what the index counts on.
+    TForm F(nullptr);
+    F.SetComponentState(csReading, true);
+    const void* Key = &TMirageButton::StaticClassInfo();
+    auto* A = Make<TWatchedButton>(F, "A", 1);
+    A->SetDown(true);
+    const TWinControl::TChildIndex* Index = F.ChildIndex(Key);
+    ASSERT_NE(Index, nullptr);
+    Make<TMirageButton>(F, "B", 1)->SetDown(true);
+    EXPECT_EQ(A->Raised, 1);
+    EXPECT_EQ(F.ChildIndex(Key), Index);
+    A->Perform(CM_BUTTONPRESSED, 1, reinterpret_cast<std::intptr_t>(F.FindComponent("B")));
+    EXPECT_EQ(F.ChildIndex(Key), nullptr);
+    auto* K = Make<TAloofButton>(F, "K", 1);
+    K->SetDown(true);
+    ASSERT_NE(F.ChildIndex(Key), nullptr);
+    Make<TMirageButton>(F, "C", 1)->SetDown(true); // K stays down
+    EXPECT_EQ(F.ChildIndex(Key), nullptr);
+}

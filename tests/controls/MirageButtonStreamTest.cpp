@@ -188,3 +188,22 @@ TEST(MirageButtonStreaming, ADownButtonThatLeftItsGroupIsWrittenDownAndReadUp) {
         EXPECT_EQ(WriteFormText(*Again).find("Down"), std::string::npos) << Encoding;
     }
 }
+
+TEST(MirageButtonStreaming, PublishesExactlyItsOwnListInItsOrder) {
+    // After what TGraphicControl publishes already; no layout properties (Align, Anchors,
+    // Constraints) of its own, so a form that sets them is refused where they would be lost.
+    std::vector<std::string> Own;
+    for (const TPropInfo& P : TMirageButton::StaticClassInfo().Properties)
+        Own.push_back(P.Name);
+    const std::vector<std::string> Want{
+        "AllowAllUp",  "GroupIndex",  "Down",      "Caption",    "Enabled",
+        "Flat",        "Font",        "Margin",    "ParentFont", "ParentShowHint",
+        "ShowHint",    "Spacing",     "Visible",   "OnClick",    "OnDblClick",
+        "OnMouseDown", "OnMouseMove", "OnMouseUp", "ColorBtn",   "MirageMode"};
+    EXPECT_EQ(Own, Want);
+    for (const char* Line : {"Align = alTop", "Anchors = [akRight]", "Constraints.MinWidth = 10"})
+        EXPECT_THROW(Read(std::string("object F: TForm\n  object B: TMirageButton\n    ") + Line +
+                          "\n  end\nend\n"),
+                     EReadError)
+            << Line;
+}

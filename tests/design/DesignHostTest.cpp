@@ -165,6 +165,37 @@ TEST_F(DesignHostTest, SavesInTheFilesEncodingAndAsksBeforeClosing) {
     EXPECT_TRUE(Saved->FindComponent("Shape1"));
 }
 
+// Where no message box can be shown, Ctrl+Q warns in the status line and a second Ctrl+Q
+// discards; a change between the two withdraws the warning: an undo back to the saved form
+// leaves no word of unsaved changes (and closes at once), and a change after it is warned of
+// anew instead of discarded.
+TEST_F(DesignHostTest, AChangeWithdrawsTheWarningAboutClosing) {
+    New("host-warned.dfm");
+    Play("key ctrl+s\n");
+    Host->ConfirmClose = [&] { return Host->WarnBeforeClose(); };
+    int Quits = 0;
+    Host->OnQuit = [&] { ++Quits; };
+    auto Warned = [&] { return Host->Status().find("unsaved changes") != std::string::npos; };
+
+    Play("palette TShape\nclick 40 40\nkey ctrl+q\n");
+    EXPECT_EQ(Quits, 0);
+    EXPECT_TRUE(Warned()) << Host->Status();
+    Play("key ctrl+z\n");
+    EXPECT_FALSE(Host->Designer().Modified());
+    EXPECT_EQ(Host->Window().Caption().find('*'), std::string::npos) << Host->Window().Caption();
+    EXPECT_FALSE(Warned()) << "undone back to the saved form: " << Host->Status();
+
+    Play("key ctrl+shift+z\nkey ctrl+q\n");
+    EXPECT_EQ(Quits, 0) << "a change after the warning is warned of again, not discarded";
+    EXPECT_TRUE(Warned()) << Host->Status();
+    Play("key ctrl+q\n");
+    EXPECT_EQ(Quits, 1) << "the second close discards";
+
+    Play("key ctrl+z\nkey ctrl+q\n");
+    EXPECT_EQ(Quits, 2) << "nothing unsaved: closes without asking";
+    EXPECT_FALSE(Warned()) << Host->Status();
+}
+
 // What the pane shows of the form, with nothing selected, is the saved file rendered in design
 // mode, pixel for pixel.
 TEST_F(DesignHostTest, ThePaneShowsWhatTheSavedFileRenders) {

@@ -118,6 +118,9 @@ TEST_F(DesignScriptTest, ValuesTheReaderRefusesAreRefusedAtTheirLine) {
         {"set Edit1.Top -2147483649",
          "design.txt:1:1: integer -2147483649 out of range for property 'Top' of Edit1 (from "
          "-2147483648 to 2147483647)"},
+        {Label + "inspect Cursor 40000",
+         "design.txt:2:1: integer 40000 out of range for property 'Cursor' of Label1 (from "
+         "-32768 to 32767)"},
         {Label + "inspect FocusControl Nope",
          "design.txt:2:1: unknown component 'Nope' for property 'FocusControl' of Label1"},
         {"set Label1.FocusControl Label1",

@@ -404,6 +404,11 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
         {&Form, "F" + std::string(299, '1'),
          "'F" + std::string(31, '1') +
              "...' is not a valid component name: it is longer than 255 characters"},
+        // A reference to it would be written as a value and read back as another.
+        {&P, "nil", "'nil' is not a valid component name: a form file reads it as a value"},
+        {&P, "TRUE", "'TRUE' is not a valid component name: a form file reads it as a value"},
+        {&P, "false", "'false' is not a valid component name: a form file reads it as a value"},
+        {&Form, "Null", "'Null' is not a valid component name: a form file reads it as a value"},
         {&P, "mirageBUTTON1", "A component named mirageBUTTON1 already exists"},
         {&P, "form1", "A component named form1 already exists"},
         {&Form, "panel1", "A component named panel1 already exists"},
@@ -419,7 +424,7 @@ TEST_F(DesignerTest, RenameRefusesWhatIsNoNameOrTakenInSetNamesWords) {
         }
         EXPECT_EQ(Text(), Before) << C.Name << ": nothing changes";
         // SetName itself refuses as Rename does.
-        if (C.Name.size() > 255) {
+        if (C.Name.size() > 255 || C.Message.find("as a value") != std::string::npos) {
             EXPECT_THROW(C.Target->ValidateName(C.Name), EComponentError);
             EXPECT_THROW(C.Target->SetName(C.Name), EComponentError);
             EXPECT_EQ(Text(), Before);
@@ -634,6 +639,13 @@ TEST_F(DesignerTest, APastedGroupsReferencesNameThePastedCopies) {
                  "object Edit1: TEdit\nend\nobject Edit1: TEdit\nend\n");
     EXPECT_EQ(static_cast<TLabel*>(Find("Label6"))->FocusControl(), Find("Edit5")) << Text();
     EXPECT_NE(Find("Edit6"), nullptr);
+
+    // A reference to a component this form does not have (deleted since the copy, or on the
+    // form the text came from) is dropped, as the rest pastes.
+    D->PasteText("object Label1: TLabel\n  FocusControl = Gone\nend\n");
+    auto* L7 = dynamic_cast<TLabel*>(Find("Label7"));
+    ASSERT_NE(L7, nullptr) << Text();
+    EXPECT_EQ(L7->FocusControl(), nullptr);
 }
 
 TEST_F(DesignerTest, PastedObjectsWithoutNamesAreNamedAndAFailedPlacementNamesWhatAndWhere) {

@@ -12,6 +12,7 @@
 #include <mirage/graphics/Png.h>
 #include <mirage/stdctrls/Edit.h>
 #include <mirage/stdctrls/Image.h>
+#include <mirage/stdctrls/SpeedButton.h>
 #include <mirage/streaming/Streaming.h>
 
 #include <gtest/gtest.h>
@@ -98,11 +99,11 @@ protected:
 TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
     const auto Rows = InspectorRows({Button}, {}, false);
     const std::vector<std::string> Expected = {
-        "Name",       "Tag",     "Left",        "Top",         "Width",       "Height",
-        "Cursor",     "Hint",    "HelpType",    "HelpKeyword", "HelpContext", "Align",
-        "AllowAllUp", "Anchors", "Constraints", "GroupIndex",  "Down",        "Caption",
-        "Enabled",    "Flat",    "Font",        "Margin",      "ParentFont",  "ParentShowHint",
-        "ShowHint",   "Spacing", "Visible",     "ColorBtn",    "MirageMode"};
+        "Name",       "Tag",        "Left",           "Top",         "Width",       "Height",
+        "Cursor",     "Hint",       "HelpType",       "HelpKeyword", "HelpContext", "AllowAllUp",
+        "GroupIndex", "Down",       "Caption",        "Enabled",     "Flat",        "Font",
+        "Margin",     "ParentFont", "ParentShowHint", "ShowHint",    "Spacing",     "Visible",
+        "ColorBtn",   "MirageMode"};
     EXPECT_EQ(Labels(Rows), Expected) << "no events, no sub-rows while Font is closed";
     const struct {
         const char* Path;
@@ -112,13 +113,11 @@ TEST_F(TInspectorRowsTest, OneButtonInDeclarationOrderWithValuesAsWritten) {
         {"Caption", "'OK'"},
         {"MirageMode", "SrcInvert"},
         {"ColorBtn", "clRed"},
-        {"Anchors", "[akLeft, akTop]"},
         {"Width", "75"},
         {"Margin", "-1"},
         {"Tag", "0"},
         {"Visible", "True"},
         {"Cursor", "crDefault"},
-        {"Align", "alNone"},
     };
     for (const auto& V : Values)
         EXPECT_EQ(ValueAt(Rows, V.Path), V.Value) << V.Path;
@@ -184,7 +183,8 @@ TEST_F(TInspectorRowsTest, AnExpandedSubObjectListsItsRowsUnderIt) {
     EXPECT_EQ(Height->Value, "-15");
     EXPECT_TRUE(Row(Rows, "Font")->Expanded);
     EXPECT_EQ(ValueAt(Rows, "Font.Style"), "[]");
-    EXPECT_TRUE(Row(Rows, "Constraints.MaxWidth"));
+    EXPECT_TRUE(Row(InspectorRows({Label}, {"Font", "Constraints"}, false), "Constraints.MaxWidth"))
+        << "two sub-objects open at once";
     // The sub-rows sit between the Font row and the row after it.
     EXPECT_LT(At("Font"), At("Font.Height"));
     EXPECT_LT(At("Font.Height"), At("Margin"));
@@ -221,13 +221,15 @@ TEST_F(TInspectorRowsTest, SeveralObjectsShareRowsByNameInTheFirstOnesOrder) {
     }
     for (const char* Only : {"AllowAllUp", "ColorBtn", "Alignment", "Color", "WordWrap"})
         EXPECT_FALSE(Row(Rows, Only)) << Only << " is not on both";
-    // Button and label publish Caption and Constraints in opposite orders.
+    // A speed button and a label publish Caption and Constraints in opposite orders.
+    auto* Speed = new TSpeedButton(&Designer->Form());
+    Speed->SetParent(&Designer->Form());
     auto Before = [](const std::vector<TInspectorRow>& R, const char* A, const char* B) {
         const auto L = Labels(R);
         return std::find(L.begin(), L.end(), A) < std::find(L.begin(), L.end(), B);
     };
-    EXPECT_TRUE(Before(Rows, "Constraints", "Caption"));
-    EXPECT_TRUE(Before(InspectorRows({Label, Button}, {}, false), "Caption", "Constraints"));
+    EXPECT_TRUE(Before(InspectorRows({Speed, Label}, {}, false), "Constraints", "Caption"));
+    EXPECT_TRUE(Before(InspectorRows({Label, Speed}, {}, false), "Caption", "Constraints"));
 
     EXPECT_FALSE(Row(Rows, "Font.Height")->Mixed);
     EXPECT_FALSE(Row(Rows, "Font.Height")->Value.empty());
@@ -421,11 +423,11 @@ TEST_F(TInspectorTest, ARefusedValueKeepsTheOldOneAndShowsTheMessage) {
         {"MirageMode", "Bogus", "SrcInvert"},
         {"Width", "abc", "75"},
         {"Visible", "maybe", "True"},
-        {"Anchors", "[akNowhere]", "[akLeft, akTop]"},
+        {"Font.Style", "[fsNowhere]", "[]"},
     };
     for (const auto& C : Cases) {
         EXPECT_THROW(Inspector->EditRow(C.Path, C.Typed), Rtl::Exception) << C.Path;
-        EXPECT_NE(Inspector->Problem().find(C.Typed[0] == '[' ? "akNowhere" : C.Typed),
+        EXPECT_NE(Inspector->Problem().find(C.Typed[0] == '[' ? "fsNowhere" : C.Typed),
                   std::string::npos)
             << Inspector->Problem();
         EXPECT_EQ(ValueAt(Rows(), C.Path), C.Old);

@@ -104,9 +104,10 @@ for Want in "app-resized.png 520x300" "app-tiny.png 300x220"; do
     echo "FAIL app-size: $File is $(png_size "$WORK/$File"), wanted $Size"; FAILED=$((FAILED + 1))
   fi
 done
-grep -A4 "object Save:" "$WORK/app-resized.dfm" >"$WORK/app-save.txt"
-expect_in app-anchored "$WORK/app-save.txt" "Left = 444"
-expect_in app-anchored "$WORK/app-save.txt" "Top = 206"
+# The two buttons sit on a panel anchored to the page's bottom right corner.
+grep -A4 "object Buttons:" "$WORK/app-resized.dfm" >"$WORK/app-save.txt"
+expect_in app-anchored "$WORK/app-save.txt" "Left = 364"
+expect_in app-anchored "$WORK/app-save.txt" "Top = 200"
 grep -A4 "object NoteEdit:" "$WORK/app-resized.dfm" >"$WORK/app-note.txt"
 expect_in app-widened "$WORK/app-note.txt" "Width = 448"
 # The lines of the object NAME in a form file, to its end.

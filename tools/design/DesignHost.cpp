@@ -24,6 +24,8 @@ constexpr int InspectorWidth = 260;
 constexpr int StatusHeight = 20;
 // Room around the designed form in the pane when the window is made to fit it.
 constexpr int PaneMargin = 2 * GridStep + 16;
+constexpr const char* UnsavedWarning =
+    "unsaved changes: Ctrl+S saves them; close again to discard them";
 
 // A part of the host window, along one of its sides (Size across it) or filling what is left.
 template <class T> T* Docked(TCustomForm& Window, const char* Name, TAlign Align, int Size) {
@@ -59,6 +61,13 @@ TDesignHost::TDesignHost(std::unique_ptr<TDesigner> Designer)
     FPane = Docked<TFormPane>(*FWindow, "Pane", TAlign::alClient, 0);
 
     FDesigner->OnChange = [this] {
+        // A change withdraws a warning about closing: the next close asks again, and the status
+        // line no longer tells of changes that may be gone (an undo back to the saved form).
+        if (FCloseWarned) {
+            FCloseWarned = false;
+            if (Status() == " " + std::string(UnsavedWarning))
+                ShowStatus("");
+        }
         FInspector->Refresh();
         FWindow->SetCaption(Title());
         if (OnChanged)
@@ -215,6 +224,14 @@ void TDesignHost::Guarded(const std::function<void()>& Edit) {
             throw;
         ShowStatus(E.what());
     }
+}
+
+bool TDesignHost::WarnBeforeClose() {
+    if (FCloseWarned)
+        return true;
+    FCloseWarned = true;
+    ShowStatus(UnsavedWarning);
+    return false;
 }
 
 bool TDesignHost::CanClose() {

@@ -64,6 +64,11 @@ public:
     // first). Without one, closing is refused while there are unsaved changes.
     std::function<bool()> ConfirmClose;
     bool CanClose();
+    // A ConfirmClose where no message box can be shown: the first close tells in the status line
+    // that there are unsaved changes and refuses; a second close, with no change to the form
+    // between the two, discards them. A change withdraws the warning (and clears it from the
+    // status line), so an undo back to the saved form leaves no word of unsaved changes.
+    bool WarnBeforeClose();
     // Ctrl+Q: closes the window through this, once CanClose agrees (the backend's Quit).
     std::function<void()> OnQuit;
 
@@ -80,6 +85,7 @@ private:
     TObjectInspector* FInspector = nullptr;
     Rtl::TPanel* FStatus = nullptr;
     bool FRaise = false;
+    bool FCloseWarned = false;
 };
 
 } // namespace MirageDesign

@@ -225,6 +225,21 @@ void RenameReferences(TFormObject& Obj, const TNameMap& Renamed) {
         RenameReferences(Child, Renamed);
 }
 
+// Component references of Obj and what is inside it that name a component Known does not know
+// are taken out, so the pasted copy refers to nothing there (the one it named was on the form
+// the text was copied from, or has been deleted since).
+template <class KnownFn> void DropDanglingReferences(TFormObject& Obj, const KnownFn& Known) {
+    if (const TClassInfo* Class = GetClass(Obj.ClassName))
+        std::erase_if(Obj.Properties, [&](const TFormProperty& P) {
+            if (P.Value.Kind != TFormValueKind::Ident || P.Value.Str.find('.') != std::string::npos)
+                return false;
+            const TPropInfo* Info = PropertyAt(*Class, P.Name);
+            return Info && Info->Kind == TPropKind::Component && !Known(P.Value.Str);
+        });
+    for (TFormObject& Child : Obj.Children)
+        DropDanglingReferences(Child, Known);
+}
+
 // The first place in Obj (and what is inside it) that lies deeper than MaxDepth, counting as the
 // reader counts: an object at Depth, a list or collection value one deeper than what holds it,
 // a collection's items one deeper than the collection; plain values add nothing. Null when none
@@ -734,6 +749,11 @@ void TDesigner::PasteText(std::string_view Text) {
         Rename(Obj);
     for (TFormObject& Obj : Pasted)
         RenameReferences(Obj, Renamed);
+    for (TFormObject& Obj : Pasted)
+        DropDanglingReferences(Obj, [&](std::string_view Name) {
+            return Used.count(Name) != 0 || FForm->FindComponent(Name) ||
+                   SameText(FForm->Name(), Name);
+        });
 
     // Not on top of a control already there.
     struct TPairHash {

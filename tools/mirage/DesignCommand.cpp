@@ -76,7 +76,6 @@ int RunWindow(TDesignHost& Host, bool Where) {
     if (Where)
         Host.OnChanged = [Tell] { Tell(false); };
     Window.EscapeCloses = false;
-    bool Warned = false;
     Host.ConfirmClose = [&] {
         const int Chosen =
             Window.Ask("mirage design", "Save the changes to " + Host.Designer().FileName() + "?",
@@ -85,15 +84,8 @@ int RunWindow(TDesignHost& Host, bool Where) {
             return Host.Save();
         if (Chosen == 1)
             return true;
-        if (Chosen < 0) {
-            // No message box could be shown: the status line asks instead, and closing again
-            // discards the changes.
-            if (Warned)
-                return true;
-            Warned = true;
-            Host.ShowStatus("unsaved changes: Ctrl+S saves them; close again to discard them");
-        }
-        return false;
+        // No message box could be shown: the status line asks instead.
+        return Chosen < 0 && Host.WarnBeforeClose();
     };
     Window.OnCloseQuery = [&] { return Host.CanClose(); };
     Host.OnQuit = [&] { Window.Quit(); };

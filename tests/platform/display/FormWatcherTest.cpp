@@ -39,17 +39,14 @@ std::unique_ptr<TCustomForm> LoadFormFile(const std::string& Path) {
     return std::unique_ptr<TCustomForm>(Form);
 }
 
-// A 180 x 150 form of one colour and caption; Extra goes in after Color, on line 6.
+// A form of one colour and caption, 180 x 150 unless told; Extra goes in after Color, on line 6.
 std::string FormText(const std::string& Caption, const std::string& Color,
-                     const std::string& Extra = "") {
+                     const std::string& Extra = "", int Width = 180, int Height = 150) {
     return "object Watched: TForm\n"
            "  Caption = '" +
-           Caption +
-           "'\n"
-           "  ClientWidth = 180\n"
-           "  ClientHeight = 150\n"
-           "  Color = " +
-           Color + "\n" + Extra + "end\n";
+           Caption + "'\n  ClientWidth = " + std::to_string(Width) +
+           "\n  ClientHeight = " + std::to_string(Height) + "\n  Color = " + Color + "\n" + Extra +
+           "end\n";
 }
 
 TColor ColorAt(TCustomForm& Form, int X, int Y) {
@@ -256,6 +253,42 @@ TEST_F(TWatcherFixture, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
     EXPECT_EQ(Reloads, 1);
     EXPECT_EQ(Watcher->Form().Caption(), "Back");
     EXPECT_EQ(ReadTextFileBounded("/dev/null").size(), 0u) << "other reads take devices still";
+}
+
+// A window the user resized keeps its size through reloads (a broken one between them too)
+// while the file's own size stays; a file that sizes its form anew, or a form that cannot be
+// resized, gives the window the file's size (either side of it anew is enough).
+TEST_F(TWatcherFixture, AReloadKeepsTheSizeTheUserGaveTheWindow) {
+    struct TCase {
+        const char* What;
+        std::string Text;
+        int Width, Height; // of the form shown after the reload
+    };
+    const TCase Cases[] = {
+        {"the file's size unchanged", FormText("Two", "clAqua"), 300, 200},
+        {"broken", FormText("Bad", "clAqua", "  Colour = clRed\n"), 300, 200},
+        {"mended, the same size", FormText("Three", "clYellow"), 300, 200},
+        {"only its width anew", FormText("Four", "clAqua", "", 220, 150), 220, 150},
+        {"the new size kept", FormText("Five", "clYellow", "", 220, 150), 300, 200},
+        {"only its height anew", FormText("Five", "clAqua", "", 220, 170), 220, 170},
+        {"a form that cannot be resized",
+         FormText("Six", "clLime", "  BorderStyle = bsSingle\n", 220, 170), 220, 170},
+    };
+    Backend->Resize(300, 200);
+    Backend->Paint();
+    for (const TCase& C : Cases) {
+        WriteFileAtomic(Path, C.Text);
+        NextLook();
+        TCustomForm& F = Watcher->Form();
+        EXPECT_EQ(F.ClientWidth(), C.Width) << C.What;
+        EXPECT_EQ(F.ClientHeight(), C.Height) << C.What;
+        EXPECT_EQ(F.Surface().Width(), C.Width) << C.What << ": the surface follows";
+        // The user enlarges the window again before the next save.
+        Backend->Resize(300, 200);
+        Backend->Paint();
+    }
+    EXPECT_EQ(Reloads, 6);
+    EXPECT_EQ(ColorAt(Watcher->Form(), 219, 169), clLime);
 }
 
 TEST_F(TWatcherFixture, TimerInTheWatchedFormRunsAndGoesWithItsForm) {

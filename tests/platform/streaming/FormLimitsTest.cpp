@@ -42,7 +42,7 @@ std::string NestedText(int Levels, bool WithChildPos) {
 TBytes NestedBinary(int Levels) {
     TBytes B = {'T', 'P', 'F', '0'};
     for (int I = 1; I <= Levels; ++I) {
-        const std::string Name = "A" + std::to_string(I);
+        const std::string Name = std::string("A").append(std::to_string(I));
         B.insert(B.end(), {0xF2, 0x02, 0x00, 2, 'T', 'X'}); // ffChildPos, vaInt8 0, "TX"
         B.push_back(std::uint8_t(Name.size()));
         B.insert(B.end(), Name.begin(), Name.end());
@@ -398,6 +398,9 @@ TEST(FormBoundaries, PropertyValuesAtTheEdgesOfTheirTypes) {
         {"Color = 4294967295", true},   {"Color = 4294967296", false},
         {"Font.Style = [001]", true}, // up to three digits are a bit number
         {"Font.Style = [0001]", false}, {"Font.Style = [064]", false}, // a set has bits 0 to 63
+        {"Cursor = 32767", true},       {"Cursor = 32768", false},     // a cursor has 16 bits
+        {"Cursor = -32768", true},      {"Cursor = -32769", false},
+        {"Cursor = crHandPoint", true}, {"Cursor = crPointer", false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Property);
@@ -407,6 +410,25 @@ TEST(FormBoundaries, PropertyValuesAtTheEdgesOfTheirTypes) {
             EXPECT_NO_THROW(ReadFormFromString(Text));
         else
             EXPECT_THROW(ReadFormFromString(Text), EReadError);
+    }
+}
+
+TEST(FormBoundaries, StandardCursorsAreWrittenByTheirNames) {
+    const struct {
+        const char* Read;
+        const char* Written;
+    } Cases[] = {
+        {"-21", "crHandPoint"}, {"crnone", "crNone"}, {"crSizeAll", "crSizeAll"},
+        {"-5", "-5"},           {"1", "1"},           {"-32768", "-32768"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Read);
+        auto Form = ReadFormFromString(std::string("object Form1: TForm\n  object Label1: TLabel\n"
+                                                   "    Cursor = ") +
+                                       C.Read + "\n  end\nend\n");
+        const std::string Text = WriteFormText(*Form);
+        EXPECT_NE(Text.find(std::string("Cursor = ") + C.Written + "\n"), std::string::npos)
+            << Text;
     }
 }
 
@@ -496,7 +518,7 @@ TEST(FormTreeMemory, LongRunsOfPropertiesAndItemsKeepTheirOrder) {
         Text += "  P" + std::to_string(I) + " = " + std::to_string(I) + "\n";
     Text += "  L = (";
     for (int I = 0; I < 5000; ++I)
-        Text += " " + std::to_string(I);
+        Text.append(" ").append(std::to_string(I));
     Text += ")\nend\n";
     const TFormObject Tree = ParseFormText(Text);
     ASSERT_EQ(Tree.Properties.size(), 5001u);

@@ -1,0 +1,21 @@
+object Form1: TForm
+  Left = 250
+  Top = 160
+  BorderStyle = bsDialog
+  Caption = 'Options'
+  ClientHeight = 180
+  ClientWidth = 260
+  Color = clWindow
+  Constraints.MinHeight = 120
+  Constraints.MinWidth = 200
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clNavy
+  Font.Height = -13
+  Font.Name = 'Tahoma'
+  Font.Style = [fsBold]
+  KeyPreview = True
+  OldCreateOrder = True
+  PixelsPerInch = 96
+  ShowHint = True
+  TextHeight = 16
+end
