@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Bench {
@@ -50,24 +51,30 @@ struct TPaired {
 // Operation Batch times, and reports the time of one operation as the iteration's (so a batch
 // of more than one wants a fixed count of iterations). After, not timed, runs after each batch
 // of the operation.
+// One round: a batch of Baseline, then a batch of Operation; the nanoseconds of one of each.
+template <class FOp, class FBase>
+std::pair<double, double> TimeRound(int Batch, FOp& Operation, FBase& Baseline) {
+    const auto T0 = TClock::now();
+    for (int I = 0; I < Batch; ++I) {
+        Baseline();
+        benchmark::ClobberMemory();
+    }
+    const auto T1 = TClock::now();
+    for (int I = 0; I < Batch; ++I) {
+        Operation();
+        benchmark::ClobberMemory();
+    }
+    const auto T2 = TClock::now();
+    return {Nanoseconds(T1, T2) / Batch, Nanoseconds(T0, T1) / Batch};
+}
+
 template <class FOp, class FBase, class FAfter>
 TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& Baseline,
                   FAfter&& After) {
     std::vector<double> Ops, Bases, Ratios;
     for (auto _ : State) {
-        const auto T0 = TClock::now();
-        for (int I = 0; I < Batch; ++I) {
-            Baseline();
-            benchmark::ClobberMemory();
-        }
-        const auto T1 = TClock::now();
-        for (int I = 0; I < Batch; ++I) {
-            Operation();
-            benchmark::ClobberMemory();
-        }
-        const auto T2 = TClock::now();
+        const auto [Op, Base] = TimeRound(Batch, Operation, Baseline);
         After();
-        const double Base = Nanoseconds(T0, T1) / Batch, Op = Nanoseconds(T1, T2) / Batch;
         State.SetIterationTime(Op / 1e9);
         Bases.push_back(Base);
         Ops.push_back(Op);
@@ -86,18 +93,7 @@ template <class FOp, class FBase>
 TPaired Paired(int Rounds, int Batch, FOp&& Operation, FBase&& Baseline) {
     std::vector<double> Ops, Bases, Ratios;
     for (int Round = 0; Round < Rounds; ++Round) {
-        const auto T0 = TClock::now();
-        for (int I = 0; I < Batch; ++I) {
-            Baseline();
-            benchmark::ClobberMemory();
-        }
-        const auto T1 = TClock::now();
-        for (int I = 0; I < Batch; ++I) {
-            Operation();
-            benchmark::ClobberMemory();
-        }
-        const auto T2 = TClock::now();
-        const double Base = Nanoseconds(T0, T1) / Batch, Op = Nanoseconds(T1, T2) / Batch;
+        const auto [Op, Base] = TimeRound(Batch, Operation, Baseline);
         Bases.push_back(Base);
         Ops.push_back(Op);
         Ratios.push_back(Op / Base);
