@@ -705,7 +705,8 @@ void TDesigner::PasteText(std::string_view Text) {
             throw EReadError(Place(*Deep) + "pasted into " + Into +
                              ", this would nest deeper than " + std::to_string(FLimits.MaxDepth) +
                              " levels, the most a form file holds");
-    const std::size_t Have = ComponentToTree(*FForm).CountObjects();
+    // The form and what it owns: the objects its file holds.
+    const std::size_t Have = std::size_t(FForm->ComponentCount()) + 1;
     const std::size_t Adding = Tree.CountObjects() - 1;
     if (Have + Adding > FLimits.MaxObjects) {
         std::size_t First = FLimits.MaxObjects > Have ? FLimits.MaxObjects - Have : 0;
