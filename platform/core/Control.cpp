@@ -83,6 +83,7 @@ TPropInfo Caption() {
     P.Kind = TPropKind::String;
     P.GetStr = [](const TObject& O) { return static_cast<const TControl&>(O).Caption(); };
     P.SetStr = [](TObject& O, const std::string& V) { static_cast<TControl&>(O).SetCaption(V); };
+    P.DefaultStr.emplace();
     return P;
 }
 

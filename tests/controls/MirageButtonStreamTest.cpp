@@ -71,7 +71,6 @@ TEST(MirageButtonStreaming, WritesDefaultsOutAndColorBtnAndMirageModeAlways) {
                     "    Top = 0\n"
                     "    Width = 25\n"
                     "    Height = 25\n"
-                    "    Caption = ''\n"
                     "    ColorBtn = clLime\n"
                     "    MirageMode = SrcAnd\n"
                     "  end\n"
@@ -80,6 +79,7 @@ TEST(MirageButtonStreaming, WritesDefaultsOutAndColorBtnAndMirageModeAlways) {
     B->SetGroupIndex(3);
     B->SetAllowAllUp(true);
     B->SetDown(true);
+    B->SetCaption("Go");
     B->SetFlat(true);
     B->SetMargin(2);
     B->SetSpacing(-5);
@@ -90,7 +90,7 @@ TEST(MirageButtonStreaming, WritesDefaultsOutAndColorBtnAndMirageModeAlways) {
     Text = WriteFormText(F);
     Body = Text.substr(Text.find("object B: TMirageButton"));
     const char* InOrder[] = {"AllowAllUp = True", "GroupIndex = 3",     "Down = True",
-                             "Caption = ''",      "Flat = True",        "Font.Height = -20",
+                             "Caption = 'Go'",    "Flat = True",        "Font.Height = -20",
                              "Margin = 2",        "ParentFont = False", "ShowHint = True",
                              "Spacing = -5",      "ColorBtn = 1193046", "MirageMode = PatInvert"};
     std::size_t At = 0;

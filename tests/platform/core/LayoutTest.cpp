@@ -340,7 +340,6 @@ TEST(LayoutStreaming, AlignAnchorsConstraintsAndBorderStyleRoundTrip) {
                              "    Width = 120\n"
                              "    Height = 30\n"
                              "    Align = alTop\n"
-                             "    Caption = ''\n"
                              "    TabOrder = 0\n"
                              "    object Shape2: TShape\n"
                              "      Left = 100\n"

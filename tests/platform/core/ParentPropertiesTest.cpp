@@ -88,7 +88,6 @@ end
     Top = 0
     Width = 185
     Height = 41
-    Caption = ''
     ParentColor = True
     TabOrder = 0
     object L: TLabel
@@ -111,7 +110,6 @@ end
     Top = 0
     Width = 185
     Height = 41
-    Caption = ''
     Color = clYellow
     ParentShowHint = False
     ShowHint = True
