@@ -83,6 +83,8 @@ TPropInfo Caption() {
     P.Kind = TPropKind::String;
     P.GetStr = [](const TObject& O) { return static_cast<const TControl&>(O).Caption(); };
     P.SetStr = [](TObject& O, const std::string& V) { static_cast<TControl&>(O).SetCaption(V); };
+    // Left out when empty: a new control's caption is empty, and the name a control is given
+    // while it is read does not become its caption.
     P.DefaultStr.emplace();
     return P;
 }

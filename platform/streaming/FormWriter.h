@@ -39,7 +39,11 @@ void WriteObjectProperties(TObject& Object, const std::string& Prefix, TComponen
 
 // The value the writer streams for one property, or nothing when it leaves it out (default
 // value, stored rule, unnamed handler, nil reference). Class-kind properties give nothing:
-// their sub-properties are written instead.
+// their sub-properties are written instead. A string is left out when it is its declared
+// default: '' for captions, texts and hints, which a new object has empty, so that an empty one
+// has no line, as in the library's files; a string that declares none (a font's name, which a
+// new font has filled in) is written even when empty, or the read would give the new object's
+// value back.
 std::optional<TFormValue> PropertyValue(const TPropInfo& Prop, TObject& Object, TComponent* Root,
                                         const TFormWriteOptions& Options = {});
 
