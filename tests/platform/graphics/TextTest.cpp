@@ -220,6 +220,8 @@ TEST(TextTest, NamesResolveToInstalledFiles) {
                     {"MS Shell Dlg", Bold, "DejaVuSans-Bold.ttf"},
                     {"Segoe UI", Italic, "DejaVuSans-Oblique.ttf"},
                     {"MS Shell Dlg", TFontStyles(Bold | Italic), "DejaVuSans-BoldOblique.ttf"},
+                    {"MS Serif", 0, "DejaVuSerif.ttf"},
+                    {"Terminal", 0, "DejaVuSansMono.ttf"},
                     {"DejaVu Sans Mono", 0, "DejaVuSansMono.ttf"},
                     {"Liberation Sans", 0, "LiberationSans-Regular.ttf"},
                     {"Liberation Serif", Bold, "LiberationSerif-Bold.ttf"}}) {
