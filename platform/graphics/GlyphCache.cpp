@@ -237,7 +237,7 @@ struct TResolved {
     // cell), or null.
     const TStrike* StrikeFor(int Height) const {
         for (const TStrike& S : Strikes)
-            if (Height < 0 ? S.CellHeight - S.InternalLeading == -Height : S.CellHeight == Height)
+            if (Height < 0 ? Height == S.InternalLeading - S.CellHeight : S.CellHeight == Height)
                 return &S;
         return nullptr;
     }
