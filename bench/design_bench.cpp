@@ -229,6 +229,8 @@ void PasteCase(benchmark::State& State) {
     D.SelectRect(D.Form(), Rect(0, 0, 1 << 20, 1 << 20));
     D.CopySelection();
     const std::string Text = WriteFormText(D.Form());
+    if (ReadFormFromString(Text)->ComponentCount() != N)
+        State.SkipWithError("the form read back does not hold the controls");
     const Bench::TPaired T = Bench::RunPaired(
         State, 1,
         [&] {
