@@ -182,6 +182,8 @@ void DragCase(benchmark::State& State) {
         State.SkipWithError("the button did not follow the pointer");
     if (Unpainted)
         State.SkipWithError("a batch of moves repainted nothing of the form");
+    if (Moves != Repaints * DragBatch)
+        State.SkipWithError("the full repaints were not timed one to a batch of moves");
     if (RepaintPainted < Repaints * FormWidth * FormHeight)
         State.SkipWithError("the full repaint did not repaint the whole form");
     State.counters["move_ms"] = T.Operation / 1e6;
