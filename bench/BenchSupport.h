@@ -47,29 +47,38 @@ struct TPaired {
     double Ratio = 0;
 };
 
-// For a benchmark registered with UseManualTime: each iteration runs Baseline Batch times, then
-// Operation Batch times, and reports the time of one operation as the iteration's (so a batch
-// of more than one wants a fixed count of iterations). After, not timed, runs after each batch
-// of the operation.
+// How many calls a round makes of each: the same count (an int converts), or fewer of a baseline
+// that costs far more than the operation, so that the run's time goes on what is measured.
+struct TBatch {
+    TBatch(int Both) : Operation(Both), Baseline(Both) {}
+    TBatch(int AOperation, int ABaseline) : Operation(AOperation), Baseline(ABaseline) {}
+    int Operation;
+    int Baseline;
+};
+
+// For a benchmark registered with UseManualTime: each iteration runs Baseline a batch of times,
+// then Operation a batch of times, and reports the time of one operation as the iteration's (so
+// a batch of more than one wants a fixed count of iterations). After, not timed, runs after each
+// batch of the operation.
 // One round: a batch of Baseline, then a batch of Operation; the nanoseconds of one of each.
 template <class FOp, class FBase>
-std::pair<double, double> TimeRound(int Batch, FOp& Operation, FBase& Baseline) {
+std::pair<double, double> TimeRound(TBatch Batch, FOp& Operation, FBase& Baseline) {
     const auto T0 = TClock::now();
-    for (int I = 0; I < Batch; ++I) {
+    for (int I = 0; I < Batch.Baseline; ++I) {
         Baseline();
         benchmark::ClobberMemory();
     }
     const auto T1 = TClock::now();
-    for (int I = 0; I < Batch; ++I) {
+    for (int I = 0; I < Batch.Operation; ++I) {
         Operation();
         benchmark::ClobberMemory();
     }
     const auto T2 = TClock::now();
-    return {Nanoseconds(T1, T2) / Batch, Nanoseconds(T0, T1) / Batch};
+    return {Nanoseconds(T1, T2) / Batch.Operation, Nanoseconds(T0, T1) / Batch.Baseline};
 }
 
 template <class FOp, class FBase, class FAfter>
-TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& Baseline,
+TPaired RunPaired(benchmark::State& State, TBatch Batch, FOp&& Operation, FBase&& Baseline,
                   FAfter&& After) {
     std::vector<double> Ops, Bases, Ratios;
     for (auto _ : State) {
@@ -84,13 +93,13 @@ TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& B
 }
 
 template <class FOp, class FBase>
-TPaired RunPaired(benchmark::State& State, int Batch, FOp&& Operation, FBase&& Baseline) {
+TPaired RunPaired(benchmark::State& State, TBatch Batch, FOp&& Operation, FBase&& Baseline) {
     return RunPaired(State, Batch, Operation, Baseline, [] {});
 }
 
 // The same outside a benchmark's own timing: Rounds rounds of a batch of each.
 template <class FOp, class FBase>
-TPaired Paired(int Rounds, int Batch, FOp&& Operation, FBase&& Baseline) {
+TPaired Paired(int Rounds, TBatch Batch, FOp&& Operation, FBase&& Baseline) {
     std::vector<double> Ops, Bases, Ratios;
     for (int Round = 0; Round < Rounds; ++Round) {
         const auto [Op, Base] = TimeRound(Batch, Operation, Baseline);
