@@ -23,13 +23,12 @@ object NotesForm: TNotesForm
     Height = 36
     Align = alTop
     BevelOuter = bvNone
-    Caption = ''
     Color = clNavy
     TabOrder = 0
     object Title: TMirageLabel
       Left = 10
       Top = 8
-      Width = 58
+      Width = 65
       Height = 19
       Caption = ' Notes '
       Color = clYellow
@@ -38,6 +37,7 @@ object NotesForm: TNotesForm
       Font.Height = -16
       Font.Name = 'DejaVu Sans'
       Font.Style = [fsBold]
+      ParentColor = False
       ParentFont = False
       Transparent = True
       MirageMode = SrcPaint
@@ -72,7 +72,6 @@ object NotesForm: TNotesForm
     Height = 22
     Align = alBottom
     BevelOuter = bvLowered
-    Caption = ''
     TabOrder = 2
     object StatusText: TMirageLabel
       Left = 8
@@ -82,6 +81,7 @@ object NotesForm: TNotesForm
       AutoSize = False
       Caption = 'Ready'
       Color = clTeal
+      ParentColor = False
       Transparent = True
       MirageMode = SrcAnd
     end
@@ -93,7 +93,6 @@ object NotesForm: TNotesForm
     Height = 182
     Align = alClient
     BevelOuter = bvNone
-    Caption = ''
     Color = clWhite
     TabOrder = 1
     object Stripes: TShape
@@ -135,6 +134,7 @@ object NotesForm: TNotesForm
         'Tab moves between the boxes; the window resizes, the boxes widen' +
         ' and the buttons keep to the corner.'
       Color = clSkyBlue
+      ParentColor = False
       Transparent = True
       WordWrap = True
       MirageMode = SrcAnd
@@ -156,7 +156,6 @@ object NotesForm: TNotesForm
       Anchors = [akLeft, akTop, akRight]
       MaxLength = 80
       TabOrder = 1
-      Text = ''
     end
     object Buttons: TPanel
       Left = 204
@@ -165,7 +164,6 @@ object NotesForm: TNotesForm
       Height = 37
       Anchors = [akRight, akBottom]
       BevelOuter = bvNone
-      Caption = ''
       Color = clWhite
       TabOrder = 2
       object Clear: TMirageButton

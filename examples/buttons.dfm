@@ -66,7 +66,6 @@ object ButtonsForm: TButtonsForm
     Top = 50
     Width = 145
     Height = 90
-    Caption = ''
     Color = clBlack
     TabOrder = 0
     object Red: TMirageButton
@@ -125,7 +124,6 @@ object ButtonsForm: TButtonsForm
     Width = 145
     Height = 90
     BevelOuter = bvLowered
-    Caption = ''
     Color = clNavy
     TabOrder = 1
     object One: TMirageButton
