@@ -267,6 +267,55 @@ TEST(RasterOpTest, EveryCodeMatchesTheReference) {
         }
 }
 
+// Rows of every width up to five chunks, from every column of a chunk and of the hatch tile, on
+// surfaces whose rows are and are not a whole number of chunks apart: each way a row can start
+// and end (a pixel alone, an overlapping last chunk, whole chunks), with and without a pattern
+// that changes from row to row, and the source at another column than the destination.
+TEST(RasterOpTest, RowsOfEveryWidthAndColumnMatchTheReference) {
+    struct TOperation {
+        std::uint32_t Rop;
+        TBrushState Brush;
+        int BkMode;
+    };
+    const TOperation Operations[] = {
+        {SRCCOPY, SolidBrush(0x00C08040), OPAQUE},
+        {SRCAND, SolidBrush(0x00C08040), OPAQUE},
+        {PATCOPY, SolidBrush(0x00C08040), OPAQUE},
+        {PATINVERT, SolidBrush(0x00C08040), OPAQUE},
+        {PATPAINT, HatchBrush(HS_DIAGCROSS, 0x0000FF80), OPAQUE},
+        {DSTINVERT, NullBrush(), OPAQUE},
+        {0x00E20746, HatchBrush(HS_DIAGCROSS, 0x00123456), TRANSPARENT},
+        {0x00B8074A, HatchBrush(HS_FDIAGONAL, 0x00ABCDEF), OPAQUE},
+    };
+    std::mt19937 Random(4711);
+    for (const int Stride : {53, 56})
+        for (const TOperation& Op : Operations) {
+            TImage Src(Stride, 12), Start(Stride, 12);
+            Src.Randomise(Random);
+            Start.Randomise(Random);
+            Start.DC.Brush = Op.Brush;
+            Start.DC.BkMode = Op.BkMode;
+            Start.DC.BkPixel = 0x00204060;
+            for (int Width = 1; Width <= 40; ++Width)
+                for (int X = 0; X <= 8; ++X) {
+                    const int Y = X % 3, SrcX = (3 * X + 5) % 9, SrcY = 1;
+                    TImage Expected(Start);
+                    WithPath(TPath::Reference, [&] {
+                        BitBlt(&Expected.DC, X, Y, Width, 10, &Src.DC, SrcX, SrcY, Op.Rop);
+                    });
+                    for (TPath Path : FastPaths) {
+                        TImage Actual(Start);
+                        WithPath(Path, [&] {
+                            BitBlt(&Actual.DC, X, Y, Width, 10, &Src.DC, SrcX, SrcY, Op.Rop);
+                        });
+                        ASSERT_EQ(Actual.Pixels(), Expected.Pixels())
+                            << "code " << Hex(Op.Rop) << " via " << Name(Path) << ", " << Width
+                            << " wide at column " << X << ", rows " << Stride << " apart";
+                    }
+                }
+        }
+}
+
 // The engine cuts what it is handed to both surfaces itself, whatever the caller did.
 TEST(RasterOpTest, EngineCutsRectanglesToTheSurfaces) {
     std::mt19937 Random(23);
