@@ -1,5 +1,6 @@
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/PixelFill.h>
 #include <mirage/graphics/ScanConvert.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void Fill(const TDeviceContext& DC, i64 L, i64 T, i64 R, i64 B, std::uint32_t Pi
         return;
     for (i64 Y = T; Y < B; ++Y) {
         std::uint32_t* Row = DC.Surface.Row(int(Y));
-        std::fill(Row + L, Row + R, Pixel);
+        FillPixels(Row + L, R - L, Pixel);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <mirage/base/Unicode.h>
 #include <mirage/graphics/GlyphCache.h>
+#include <mirage/graphics/PixelFill.h>
 
 #include <algorithm>
 #include <atomic>
@@ -182,11 +183,10 @@ void FillLine(const TSurface& Surface, const TRect& Clip, std::int64_t Left, std
     std::int64_t X1 = std::min<std::int64_t>(Right, Clip.Right);
     std::int64_t Y0 = std::max<std::int64_t>(Top, Clip.Top);
     std::int64_t Y1 = std::min<std::int64_t>(Top + Thickness, Clip.Bottom);
-    for (std::int64_t Y = Y0; Y < Y1; ++Y) {
-        std::uint32_t* Row = Surface.Row(int(Y));
-        for (std::int64_t X = X0; X < X1; ++X)
-            Row[X] = Pixel;
-    }
+    if (X0 >= X1)
+        return;
+    for (std::int64_t Y = Y0; Y < Y1; ++Y)
+        FillPixels(Surface.Row(int(Y)) + X0, X1 - X0, Pixel);
 }
 
 } // namespace
