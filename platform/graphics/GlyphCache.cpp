@@ -6,18 +6,31 @@
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace Rtl::Detail {
 
 struct TFaceEntry {
     std::string File;
     FT_Face Face = nullptr;
+    bool Ansi = false; // a raster face whose character codes are those of Windows-1252
+};
+
+// One size of a classic raster face, with the cell metrics its header gives.
+struct TStrike {
+    TFaceEntry* Face = nullptr;
+    int CellHeight = 0; // ascent plus descent
+    int Ascent = 0;
+    int InternalLeading = 0;
+    int AveCharWidth = 0;
+    int MaxCharWidth = 0;
 };
 
 // The installed fonts, best first, that fontconfig would put in place of a font, each with the
@@ -54,8 +67,9 @@ struct TFallbackChain {
 
 namespace {
 
-// Names the library's desktop fonts go by, and the installed families that stand in for them.
-// Looked at before fontconfig, whose own substitutes for these vary from system to system.
+// Names the library's desktop fonts go by, and the installed families that stand in for them
+// where no face of the name itself is installed. Looked at before fontconfig's own substitutes,
+// which vary from system to system.
 struct TAlias {
     std::string_view Name;
     std::string_view Family;
@@ -75,6 +89,67 @@ constexpr TAlias Aliases[] = {
 };
 
 constexpr std::string_view DefaultFamily = "DejaVu Sans";
+constexpr int DefaultHeight = -11; // a TFont's own default
+
+// Where Debian's fonts-wine puts its faces for the classic names: raster faces at the platform's
+// sizes for MS Sans Serif, Courier, Small Fonts and System, and outlines for Tahoma and the symbol
+// fonts. The folder is outside fontconfig's own, and the system's configuration refuses bitmap
+// faces, so the engine's configuration adds the folder and lets the raster faces of these names in.
+constexpr const char* ClassicFontFolder = "/usr/share/wine/fonts";
+constexpr const char* ClassicFontConfig = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/wine/fonts</dir>
+  <selectfont>
+    <acceptfont>
+      <pattern><patelt name="family"><string>MS Sans Serif</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Courier</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Small Fonts</string></patelt></pattern>
+      <pattern><patelt name="family"><string>System</string></patelt></pattern>
+    </acceptfont>
+  </selectfont>
+</fontconfig>
+)";
+
+// The platform's raster faces are those made for its screens of 96 pixels per inch, in the
+// Western character set; the sizes of the others differ.
+constexpr int RasterResolution = 96;
+constexpr int AnsiCharset = 0;
+
+// Windows-1252's code for a character (0: none). The raster faces index their glyphs by it.
+unsigned char AnsiCode(char32_t C) {
+    if ((C >= 0x20 && C < 0x80) || (C >= 0xA0 && C <= 0xFF))
+        return static_cast<unsigned char>(C);
+    static constexpr char16_t High[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (unsigned I = 0; I < 32; ++I)
+        if (High[I] != 0 && High[I] == C)
+            return static_cast<unsigned char>(0x80 + I);
+    return 0;
+}
+
+bool IsFolder(const char* Path) {
+    struct stat S {};
+    return stat(Path, &S) == 0 && S_ISDIR(S.st_mode);
+}
+
+// Fontconfig's configuration of the system, plus the classic faces where they are installed.
+FcConfig* LoadConfig() {
+    if (!IsFolder(ClassicFontFolder))
+        return FcInitLoadConfigAndFonts();
+    FcConfig* Config = FcInitLoadConfig();
+    if (!Config)
+        return nullptr;
+    if (!FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(ClassicFontConfig),
+                                        FcFalse) ||
+        !FcConfigBuildFonts(Config)) {
+        FcConfigDestroy(Config);
+        return FcInitLoadConfigAndFonts();
+    }
+    return Config;
+}
 
 // Used when fontconfig finds nothing at all.
 constexpr const char* LastResortFiles[] = {
@@ -94,13 +169,12 @@ bool SameNameIgnoringCase(std::string_view A, std::string_view B) {
     return true;
 }
 
-std::string FamilyFor(const std::string& Name) {
+// The family that stands in for a classic name (empty for other names).
+std::string_view AliasFor(const std::string& Name) {
     for (const TAlias& A : Aliases)
         if (SameNameIgnoringCase(A.Name, Name))
-            return std::string(A.Family);
-    if (Name.empty())
-        return std::string(DefaultFamily);
-    return Name;
+            return A.Family;
+    return {};
 }
 
 // Instance look-up by font settings, without building a key string.
@@ -155,6 +229,18 @@ struct TResolved {
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
     std::unique_ptr<TFallbackChain> Chain; // with Face
+    // The name's raster sizes (empty for most names). A height that one of them has is drawn
+    // from it; the others, and italics, from Face.
+    std::vector<TStrike> Strikes;
+
+    // The size that draws Height (as TFont.Height: negative the character height, positive the
+    // cell), or null.
+    const TStrike* StrikeFor(int Height) const {
+        for (const TStrike& S : Strikes)
+            if (Height < 0 ? S.CellHeight - S.InternalLeading == -Height : S.CellHeight == Height)
+                return &S;
+        return nullptr;
+    }
 };
 
 // C0 and C1 controls are never looked for elsewhere: the font's own (usually empty) glyph stays.
@@ -169,7 +255,7 @@ public:
     TEngine() {
         if (FT_Init_FreeType(&FLibrary) != 0)
             FLibrary = nullptr;
-        FConfig = FcInitLoadConfigAndFonts();
+        FConfig = LoadConfig();
     }
     ~TEngine() {
         FInstances.clear();
@@ -192,9 +278,13 @@ public:
         auto It = FInstances.find(Key);
         if (It == FInstances.end()) {
             const TResolved& R = Resolve(Font.Name(), Flags);
+            const TStrike* Strike = R.StrikeFor(Font.Height() ? Font.Height() : DefaultHeight);
             auto Inst =
-                std::make_unique<TFontInstance>(R.Face, R.Chain.get(), Font.Height(),
-                                                Flags & kfMono, R.SyntheticBold, R.SyntheticItalic);
+                Strike
+                    ? std::make_unique<TFontInstance>(*Strike, R.Chain.get(), bool(Flags & kfBold))
+                    : std::make_unique<TFontInstance>(R.Face, R.Chain.get(), Font.Height(),
+                                                      Flags & kfMono, R.SyntheticBold,
+                                                      R.SyntheticItalic);
             It =
                 FInstances.emplace(TInstanceKey{Font.Name(), Font.Height(), Flags}, std::move(Inst))
                     .first;
@@ -369,8 +459,13 @@ private:
         bool Bold = Flags & kfBold, Italic = Flags & kfItalic;
         TResolved R;
         TMatch M;
-        std::string Family = FamilyFor(Name);
+        // A classic name is taken as it is where a face of it is installed, else its stand-in.
+        std::string Family = Name.empty() ? std::string(DefaultFamily) : Name;
         bool Found = Match(Family, Bold, Italic, M);
+        if (std::string_view Alias = AliasFor(Name); !Alias.empty() && !(Found && M.SameFamily)) {
+            Family = Alias;
+            Found = Match(Family, Bold, Italic, M);
+        }
         // A name that is not installed falls back by pitch: fixed asks for a monospaced face
         // where fontconfig's stand-in is proportional.
         if ((Flags & kfFixed) && !(Found && (M.SameFamily || M.Monospaced))) {
@@ -404,7 +499,90 @@ private:
             R.SyntheticItalic = Italic && !IsItalicFace(R.Face->Face);
             R.Chain = std::make_unique<TFallbackChain>(Family, Bold, Italic, R.Face);
         }
+        // The raster sizes come in one upright weight; bold is made from it as the platform
+        // makes it, italics are drawn from the outlines.
+        if (!Italic && !(Flags & kfFixed))
+            R.Strikes = FindStrikes(Name);
         return R;
+    }
+
+    // The raster faces fontconfig knows by the name itself, one size each, in the platform's
+    // resolution and character set; the first file in name order wins a size.
+    std::vector<TStrike> FindStrikes(const std::string& Name) {
+        std::vector<TStrike> Strikes;
+        if (!FConfig || !FLibrary || Name.empty())
+            return Strikes;
+        FcPattern* Pattern = FcPatternCreate();
+        FcObjectSet* Objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+        FcFontSet* Set = nullptr;
+        if (Pattern && Objects) {
+            FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+            FcPatternAddBool(Pattern, FC_SCALABLE, FcFalse);
+            Set = FcFontList(FConfig, Pattern, Objects);
+        }
+        if (Objects)
+            FcObjectSetDestroy(Objects);
+        if (Pattern)
+            FcPatternDestroy(Pattern);
+        if (!Set)
+            return Strikes;
+        std::vector<std::pair<std::string, int>> Files;
+        for (int I = 0; I < Set->nfont; ++I) {
+            FcChar8* File = nullptr;
+            int Index = 0;
+            if (FcPatternGetString(Set->fonts[I], FC_FILE, 0, &File) != FcResultMatch || !File)
+                continue;
+            if (FcPatternGetInteger(Set->fonts[I], FC_INDEX, 0, &Index) != FcResultMatch)
+                Index = 0;
+            Files.emplace_back(reinterpret_cast<const char*>(File), Index);
+        }
+        FcFontSetDestroy(Set);
+        std::sort(Files.begin(), Files.end());
+        for (const auto& [File, Index] : Files) {
+            TFaceEntry* Entry = OpenRasterFace(File, Index);
+            if (!Entry)
+                continue;
+            FT_WinFNT_HeaderRec H;
+            if (FT_Get_WinFNT_Header(Entry->Face, &H) != 0)
+                continue;
+            TStrike S;
+            S.Face = Entry;
+            S.CellHeight = H.pixel_height;
+            S.Ascent = H.ascent;
+            S.InternalLeading = H.internal_leading;
+            S.AveCharWidth = H.avg_width;
+            S.MaxCharWidth = H.max_width;
+            bool Taken = std::any_of(Strikes.begin(), Strikes.end(), [&](const TStrike& O) {
+                return O.CellHeight == S.CellHeight;
+            });
+            if (!Taken && S.CellHeight > 0 && S.Ascent <= S.CellHeight)
+                Strikes.push_back(S);
+        }
+        return Strikes;
+    }
+
+    // A Windows raster face of the platform's resolution and character set, at its one size.
+    TFaceEntry* OpenRasterFace(const std::string& File, int Index) {
+        std::string Key = File + '#' + std::to_string(Index) + "#raster";
+        auto It = FFaces.find(Key);
+        if (It != FFaces.end())
+            return It->second->Face ? It->second.get() : nullptr;
+        auto Entry = std::make_unique<TFaceEntry>();
+        Entry->File = File;
+        Entry->Ansi = true;
+        FT_WinFNT_HeaderRec H;
+        bool Ok = FT_New_Face(FLibrary, File.c_str(), Index, &Entry->Face) == 0 &&
+                  FT_Get_WinFNT_Header(Entry->Face, &H) == 0 && H.charset == AnsiCharset &&
+                  H.vertical_resolution == RasterResolution && !H.italic &&
+                  Entry->Face->num_fixed_sizes == 1 && Entry->Face->num_charmaps > 0 &&
+                  FT_Set_Charmap(Entry->Face, Entry->Face->charmaps[0]) == 0;
+        if (!Ok && Entry->Face) {
+            FT_Done_Face(Entry->Face);
+            Entry->Face = nullptr;
+        }
+        TFaceEntry* Result = Entry->Face ? Entry.get() : nullptr;
+        FFaces.emplace(std::move(Key), std::move(Entry));
+        return Result;
     }
 
     FT_Library FLibrary = nullptr;
@@ -433,7 +611,6 @@ TEngine& Engine() {
     return *GEngine;
 }
 
-constexpr int DefaultHeight = -11; // a TFont's own default
 constexpr int LargestHeight = 2048;
 
 int RoundToInt(double V) {
@@ -453,6 +630,35 @@ TFontInstance::TFontInstance(TFaceEntry* Face, TFallbackChain* Chain, int Height
       FSyntheticItalic(SyntheticItalic) {
     FLatin1.fill(-1);
     ComputeMetrics(Height);
+}
+
+TFontInstance::TFontInstance(const TStrike& Strike, TFallbackChain* Chain, bool Bold)
+    : FFace(Strike.Face), FChain(Chain), FMono(false), FSyntheticBold(false),
+      FSyntheticItalic(false), FRasterBold(Bold) {
+    FLatin1.fill(-1);
+    TTextMetric& M = FMetric;
+    M.Height = Strike.CellHeight;
+    M.Ascent = Strike.Ascent;
+    M.Descent = Strike.CellHeight - Strike.Ascent;
+    M.InternalLeading = Strike.InternalLeading;
+    // A bold made from the upright face is a pixel wider in every glyph.
+    M.AveCharWidth = Strike.AveCharWidth + (Bold ? 1 : 0);
+    M.MaxCharWidth = std::max(M.AveCharWidth, Strike.MaxCharWidth + (Bold ? 1 : 0));
+    FEm = std::max(1, Strike.CellHeight - Strike.InternalLeading);
+    if (FT_New_Size(FFace->Face, &FSize) == 0) {
+        FT_Activate_Size(FSize);
+        if (FT_Select_Size(FFace->Face, 0) != 0) {
+            FT_Done_Size(FSize);
+            FSize = nullptr;
+        }
+    }
+    if (FSize)
+        FOwn = TSized{FFace, FSize, false, false};
+    // Lines one pixel thick, the underline on the row below the baseline where the cell has one.
+    FUnderline.Thickness = 1;
+    FUnderline.Top = std::min(1, std::max(0, M.Descent - 1));
+    FStrikeOut.Thickness = 1;
+    FStrikeOut.Top = -((M.Ascent - M.InternalLeading) / 2 + 1);
 }
 
 TFontInstance::~TFontInstance() {
@@ -555,7 +761,11 @@ const TFontInstance::TSized* TFontInstance::SizedFallback(TFaceEntry* Face) {
 TFontInstance::TPick TFontInstance::Pick(char32_t CodePoint) {
     if (!FOwn.Face)
         return {};
-    FT_UInt Index = FT_Get_Char_Index(FOwn.Face->Face, FT_ULong(CodePoint));
+    FT_UInt Index = 0;
+    if (!FOwn.Face->Ansi)
+        Index = FT_Get_Char_Index(FOwn.Face->Face, FT_ULong(CodePoint));
+    else if (unsigned char Code = AnsiCode(CodePoint))
+        Index = FT_Get_Char_Index(FOwn.Face->Face, Code);
     if (Index != 0 || !FChain || IsControl(CodePoint))
         return {&FOwn, Index};
     const TFallbackChain::TLink* Link = Engine().Fallback(*FChain, CodePoint);
@@ -586,6 +796,28 @@ TFontInstance::TGlyphSource TFontInstance::Source(char32_t CodePoint) {
     return {P.Sized->Face->File, P.Index};
 }
 
+namespace {
+
+// The platform's bold of a raster glyph: each row ORed with itself a pixel to the right.
+void Embolden(std::vector<std::uint8_t>& Pool, TGlyph& G) {
+    if (G.Width <= 0 || G.Rows <= 0)
+        return;
+    const int Wider = G.Width + 1;
+    std::vector<std::uint8_t> Rows(std::size_t(Wider) * std::size_t(G.Rows), 0);
+    const std::uint8_t* In = Pool.data() + G.Offset;
+    for (int R = 0; R < G.Rows; ++R) {
+        const std::uint8_t* From = In + std::size_t(R) * std::size_t(G.Width);
+        std::uint8_t* To = Rows.data() + std::size_t(R) * std::size_t(Wider);
+        for (int X = 0; X < Wider; ++X)
+            To[X] = std::max(X < G.Width ? From[X] : 0, X > 0 ? From[X - 1] : 0);
+    }
+    Pool.resize(G.Offset);
+    Pool.insert(Pool.end(), Rows.begin(), Rows.end());
+    G.Width = Wider;
+}
+
+} // namespace
+
 std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
     TGlyph G;
     G.Offset = std::uint32_t(FPool.size());
@@ -597,6 +829,10 @@ std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
         FT_Activate_Size(P.Sized->Size);
         FT_Set_Transform(F, nullptr, nullptr);
         FT_Int32 LoadFlags = FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+        // An outline face's own bitmaps (Tahoma has them at small sizes) are two-level: they
+        // draw only where no antialiasing is asked for.
+        if (!FMono && FT_IS_SCALABLE(F))
+            LoadFlags |= FT_LOAD_NO_BITMAP;
         if (FT_Load_Glyph(F, P.Index, LoadFlags) == 0) {
             FT_GlyphSlot Slot = F->glyph;
             if (Slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -649,6 +885,10 @@ std::uint32_t TFontInstance::Rasterise(char32_t CodePoint) {
             }
         }
     }
+    if (FRasterBold && P.Sized == &FOwn) {
+        Embolden(FPool, G);
+        ++G.Advance;
+    }
     auto Slot = std::uint32_t(FGlyphs.size());
     FGlyphs.push_back(G);
     if (CodePoint < FLatin1.size())
@@ -664,6 +904,8 @@ TFontInstance& FontInstance(const TFont& Font) {
 
 const std::string& ResolveFile(const TFont& Font) {
     const TResolved& R = Engine().Resolve(Font.Name(), FlagsOf(Font));
+    if (const TStrike* S = R.StrikeFor(Font.Height() ? Font.Height() : DefaultHeight))
+        return S->Face->File;
     return R.Face ? R.Face->File : R.File;
 }
 

@@ -24,6 +24,7 @@ namespace Rtl::Detail {
 
 struct TFaceEntry;
 struct TFallbackChain;
+struct TStrike;
 
 // One rasterised glyph: an 8-bit coverage bitmap (0 = none, 255 = full), Width bytes per row.
 struct TGlyph {
@@ -47,6 +48,8 @@ public:
     // Chain (may be null) gives the faces that stand in for characters Face lacks.
     TFontInstance(TFaceEntry* Face, TFallbackChain* Chain, int Height, bool Mono,
                   bool SyntheticBold, bool SyntheticItalic);
+    // One size of a raster face, at its own cell; Bold makes the platform's bold of it.
+    TFontInstance(const TStrike& Strike, TFallbackChain* Chain, bool Bold);
     ~TFontInstance();
     TFontInstance(const TFontInstance&) = delete;
     TFontInstance& operator=(const TFontInstance&) = delete;
@@ -105,6 +108,7 @@ private:
     bool FMono;
     bool FSyntheticBold;
     bool FSyntheticItalic;
+    bool FRasterBold = false; // a raster face's glyphs made bold
     TTextMetric FMetric;
     TDecoration FUnderline;
     TDecoration FStrikeOut;

@@ -212,12 +212,16 @@ TEST(TextTest, NamesResolveToInstalledFiles) {
     };
     const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
     const TFontStyles Italic = FontStyleBit(TFontStyle::fsItalic);
-    for (TCase C : {TCase{"MS Sans Serif", 0, "DejaVuSans.ttf"},
-                    {"ms sans serif", 0, "DejaVuSans.ttf"},
-                    {"Tahoma", 0, "DejaVuSans.ttf"},
-                    {"MS Sans Serif", Bold, "DejaVuSans-Bold.ttf"},
-                    {"Tahoma", Italic, "DejaVuSans-Oblique.ttf"},
-                    {"MS Sans Serif", TFontStyles(Bold | Italic), "DejaVuSans-BoldOblique.ttf"},
+    // The classic names without a face of their own (fonts-wine has those of MS Sans Serif and
+    // Tahoma; see ClassicNamesMeasureAsThePlatform) take the same stand-in.
+    for (TCase C : {TCase{"MS Shell Dlg", 0, "DejaVuSans.ttf"},
+                    {"ms shell dlg 2", 0, "DejaVuSans.ttf"},
+                    {"Segoe UI", 0, "DejaVuSans.ttf"},
+                    {"MS Shell Dlg", Bold, "DejaVuSans-Bold.ttf"},
+                    {"Segoe UI", Italic, "DejaVuSans-Oblique.ttf"},
+                    {"MS Shell Dlg", TFontStyles(Bold | Italic), "DejaVuSans-BoldOblique.ttf"},
+                    {"MS Serif", 0, "DejaVuSerif.ttf"},
+                    {"Terminal", 0, "DejaVuSansMono.ttf"},
                     {"DejaVu Sans Mono", 0, "DejaVuSansMono.ttf"},
                     {"Liberation Sans", 0, "LiberationSans-Regular.ttf"},
                     {"Liberation Serif", Bold, "LiberationSerif-Bold.ttf"}}) {
@@ -242,7 +246,7 @@ TEST(TextTest, NamesResolveToInstalledFiles) {
 
 TEST(TextTest, NegativeHeightIsTheEm) {
     for (int Em : {6, 8, 11, 13, 16, 24, 37, 72}) {
-        TTextMetric M = GetTextMetric(MakeFont("MS Sans Serif", -Em));
+        TTextMetric M = GetTextMetric(MakeFont("DejaVu Sans", -Em));
         int Ascent = Round(DejaVuWinAscent * Em / DejaVuUnitsPerEm);
         int Descent = Round(DejaVuWinDescent * Em / DejaVuUnitsPerEm);
         EXPECT_EQ(M.Ascent, Ascent) << "em " << Em;
@@ -251,19 +255,17 @@ TEST(TextTest, NegativeHeightIsTheEm) {
         EXPECT_EQ(M.InternalLeading, M.Height - Em) << "em " << Em;
         EXPECT_EQ(M.AveCharWidth, Round(DejaVuAvgCharWidth * Em / DejaVuUnitsPerEm)) << Em;
         EXPECT_GT(M.MaxCharWidth, M.AveCharWidth) << "em " << Em;
-        EXPECT_EQ(MeasureText(MakeFont("MS Sans Serif", -Em), "Hx").cy, M.Height);
+        EXPECT_EQ(MeasureText(MakeFont("DejaVu Sans", -Em), "Hx").cy, M.Height);
     }
-    // The default font: an em of 11 in a cell of 13.
+    // The default font: an em of 11 in a cell of 13, whichever face draws it.
     TTextMetric M = GetTextMetric(TFont());
     EXPECT_EQ(M.Height, 13);
-    EXPECT_EQ(M.Ascent, 10);
-    EXPECT_EQ(M.Descent, 3);
     EXPECT_EQ(M.InternalLeading, 2);
 }
 
 TEST(TextTest, PositiveHeightIsTheCell) {
     for (int Cell : {7, 13, 16, 20, 33}) {
-        TTextMetric M = GetTextMetric(MakeFont("MS Sans Serif", Cell));
+        TTextMetric M = GetTextMetric(MakeFont("DejaVu Sans", Cell));
         EXPECT_EQ(M.Height, Cell);
         EXPECT_EQ(M.Ascent + M.Descent, Cell);
         EXPECT_EQ(M.Ascent, Round(DejaVuWinAscent * Cell / (DejaVuWinAscent + DejaVuWinDescent)))
@@ -461,6 +463,113 @@ TEST(TextTest, CoverageBlendsExactlyOverAnyBackground) {
                 }
 }
 
+// The faces of Debian's fonts-wine for the classic names: MS Sans Serif in the platform's raster
+// sizes, Tahoma as outlines.
+bool ClassicFacesInstalled() {
+    return std::filesystem::exists("/usr/share/wine/fonts/sserife.fon");
+}
+
+TEST(TextTest, ClassicNamesMeasureAsThePlatform) {
+    if (!ClassicFacesInstalled())
+        GTEST_SKIP() << "fonts-wine is not installed";
+    const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
+    const TFontStyles Italic = FontStyleBit(TFontStyle::fsItalic);
+    // A height the raster face has is drawn from it, as a character height or as a cell; other
+    // heights, and italics, from the outline stand-in.
+    struct TCase {
+        const char* Name;
+        int Height;
+        TFontStyles Style;
+        const char* File;
+        int Cell, Ascent, Leading; // 0: not checked
+    };
+    for (TCase C : {TCase{"MS Sans Serif", -11, 0, "sserife.fon", 13, 11, 2},
+                    {"ms sans serif", 13, 0, "sserife.fon", 13, 11, 2},
+                    {"MS Sans Serif", -13, 0, "sserife.fon", 16, 13, 3},
+                    {"MS Sans Serif", -16, 0, "sserife.fon", 20, 16, 4},
+                    {"MS Sans Serif", 20, Bold, "sserife.fon", 20, 16, 4},
+                    {"MS Sans Serif", -11, Bold, "sserife.fon", 13, 11, 2},
+                    {"MS Sans Serif", -12, 0, "DejaVuSans.ttf", 0, 0, 0},
+                    {"MS Sans Serif", 14, 0, "DejaVuSans.ttf", 0, 0, 0},
+                    {"MS Sans Serif", -11, Italic, "DejaVuSans-Oblique.ttf", 0, 0, 0},
+                    {"Tahoma", -11, 0, "tahoma.ttf", 0, 0, 0},
+                    {"Tahoma", -11, Bold, "tahomabd.ttf", 0, 0, 0}}) {
+        const TFont F = MakeFont(C.Name, C.Height, C.Style);
+        EXPECT_EQ(BaseName(ResolveFontFile(F)), C.File) << C.Name << " " << C.Height;
+        if (C.Cell == 0)
+            continue;
+        const TTextMetric M = GetTextMetric(F);
+        EXPECT_EQ(M.Height, C.Cell) << C.Name << " " << C.Height;
+        EXPECT_EQ(M.Ascent, C.Ascent) << C.Name << " " << C.Height;
+        EXPECT_EQ(M.Descent, C.Cell - C.Ascent) << C.Name << " " << C.Height;
+        EXPECT_EQ(M.InternalLeading, C.Leading) << C.Name << " " << C.Height;
+    }
+    // The default font is 8 points of it, and measures a caption as the platform's forms store it.
+    const TFont Default;
+    EXPECT_EQ(Default.Size(), 8);
+    EXPECT_EQ(BaseName(ResolveFontFile(Default)), "sserife.fon");
+    EXPECT_EQ(MeasureText(Default, "Label1"), (TSize{32, 13}));
+    EXPECT_EQ(GetTextMetric(Default).AveCharWidth, 5);
+    EXPECT_EQ(GetTextMetric(Default).MaxCharWidth, 11);
+}
+
+TEST(TextTest, RasterFacesDrawWholePixelsAndMakeTheirBold) {
+    if (!ClassicFacesInstalled())
+        GTEST_SKIP() << "fonts-wine is not installed";
+    const TFont Regular = MakeFont("MS Sans Serif", -11);
+    const TFont Bold = MakeFont("MS Sans Serif", -11, FontStyleBit(TFontStyle::fsBold));
+    // No pixel is blended: each is the ink or the paper.
+    TPaper Text(60, 13, White);
+    RenderText(Text.Surface, Text.Surface.Bounds(), 0, 0, "Label1 Ag", Regular, 0x00123456);
+    Text.ForAll([](int X, int Y, std::uint32_t P) {
+        EXPECT_TRUE(P == White || P == 0x00123456) << X << "," << Y;
+    });
+    // Bold is each glyph ORed with itself a pixel to the right, a pixel wider.
+    for (const char* Glyph : {"L", "a", "W", "1", "\xC3\xA9"}) {
+        EXPECT_EQ(MeasureText(Bold, Glyph).cx, MeasureText(Regular, Glyph).cx + 1) << Glyph;
+        TPaper Thin(20, 13, White), Thick(20, 13, White);
+        RenderText(Thin.Surface, Thin.Surface.Bounds(), 2, 0, Glyph, Regular, Black);
+        RenderText(Thick.Surface, Thick.Surface.Bounds(), 2, 0, Glyph, Bold, Black);
+        for (int Y = 0; Y < 13; ++Y)
+            for (int X = 1; X < 20; ++X) {
+                const bool Ink =
+                    Thin.Surface.At(X, Y) == Black || Thin.Surface.At(X - 1, Y) == Black;
+                EXPECT_EQ(Thick.Surface.At(X, Y) == Black, Ink) << Glyph << " " << X << "," << Y;
+            }
+    }
+    // Windows-1252's characters are the face's own; others come from a stand-in, on the same
+    // baseline; C1 controls stay with the face (which has nothing for them).
+    Detail::TFontInstance& Instance = Detail::FontInstance(Regular);
+    const std::string Own = ResolveFontFile(Regular);
+    for (char32_t C : {U'A', U'\u00E9', U'\u20AC', U'\u2122', U'\u0178'}) {
+        EXPECT_EQ(Instance.Source(C).File, Own) << std::hex << unsigned(C);
+        EXPECT_NE(Instance.Source(C).Index, 0u) << std::hex << unsigned(C);
+    }
+    for (char32_t C : {U'\u0416', U'\u03A9', U'\u0141'}) {
+        EXPECT_NE(Instance.Source(C).File, Own) << std::hex << unsigned(C);
+        EXPECT_NE(Instance.Source(C).Index, 0u) << std::hex << unsigned(C);
+    }
+    EXPECT_EQ(Instance.Source(0x80).File, Own);
+    EXPECT_EQ(Instance.Source(0x80).Index, 0u);
+    // The lines stay in the cell: the underline below the baseline, the strike-out above it.
+    const TTextMetric M = GetTextMetric(Regular);
+    for (TFontStyle Style : {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut}) {
+        TPaper Lined(40, 13, White);
+        RenderText(Lined.Surface, Lined.Surface.Bounds(), 0, 0, "  ",
+                   MakeFont("MS Sans Serif", -11, FontStyleBit(Style)), Black);
+        const TRect Ink = Lined.Ink();
+        ASSERT_EQ(Ink.Height(), 1) << int(Style);
+        EXPECT_EQ(Ink.Width(), MeasureText(Regular, "  ").cx);
+        if (Style == TFontStyle::fsUnderline) {
+            EXPECT_GE(Ink.Top, M.Ascent);
+            EXPECT_LT(Ink.Top, M.Height);
+        } else {
+            EXPECT_GT(Ink.Top, M.InternalLeading);
+            EXPECT_LT(Ink.Top, M.Ascent);
+        }
+    }
+}
+
 TEST(TextTest, BoldIsWiderAndInkier) {
     const TFont Regular = MakeFont("MS Sans Serif", -11);
     const TFont Bold = MakeFont("MS Sans Serif", -11, FontStyleBit(TFontStyle::fsBold));
@@ -500,23 +609,24 @@ TEST(TextTest, MissingBoldAndItalicFacesAreSynthesised) {
 }
 
 TEST(TextTest, UnderlineAndStrikeOutSpanTheText) {
-    const int Width = MeasureText(TFont(), "Hi").cx;
-    const TTextMetric M = GetTextMetric(TFont());
+    const TFont Plain = MakeFont("DejaVu Sans", -11);
+    const int Width = MeasureText(Plain, "Hi").cx;
+    const TTextMetric M = GetTextMetric(Plain);
     struct TCase {
         TFontStyle Style;
         int MinRow, MaxRow; // rows (from the cell top) the line may lie on
     };
     for (TCase C : {TCase{TFontStyle::fsUnderline, M.Ascent, M.Height - 1},
                     {TFontStyle::fsStrikeOut, 1, M.Ascent - 1}}) {
-        TPaper Plain(40, 20, White), Lined(40, 20, White);
-        RenderText(Plain.Surface, Plain.Surface.Bounds(), 4, 2, "Hi", TFont(), Black);
+        TPaper Unlined(40, 20, White), Lined(40, 20, White);
+        RenderText(Unlined.Surface, Unlined.Surface.Bounds(), 4, 2, "Hi", Plain, Black);
         RenderText(Lined.Surface, Lined.Surface.Bounds(), 4, 2, "Hi",
-                   MakeFont("MS Sans Serif", -11, FontStyleBit(C.Style)), Black);
+                   MakeFont("DejaVu Sans", -11, FontStyleBit(C.Style)), Black);
         // The line is where the two differ, and every pixel it covers is full ink.
         TRect Line;
         for (int Y = 0; Y < 20; ++Y)
             for (int X = 0; X < 40; ++X)
-                if (Plain.Surface.At(X, Y) != Lined.Surface.At(X, Y)) {
+                if (Unlined.Surface.At(X, Y) != Lined.Surface.At(X, Y)) {
                     Line = UnionRect(Line, Bounds(X, Y, 1, 1));
                     EXPECT_EQ(Lined.Surface.At(X, Y), Black);
                 }
@@ -596,9 +706,9 @@ std::vector<std::uint32_t> Cell(const TFont& F, const std::string& Character) {
 
 TEST(TextTest, EveryCharacterOfAMixedCaptionIsDrawn) {
     const TFontStyles Bold = FontStyleBit(TFontStyle::fsBold);
-    for (const TFont& F :
-         {TFont(), MakeFont("MS Sans Serif", -16, Bold), MakeFont("Liberation Serif", 14),
-          MakeFont("Tahoma", -13, 0, TFontQuality::fqNonAntialiased)}) {
+    for (const TFont& F : {MakeFont("DejaVu Sans", -11), MakeFont("DejaVu Sans", -16, Bold),
+                           MakeFont("Liberation Serif", 14),
+                           MakeFont("DejaVu Sans", -13, 0, TFontQuality::fqNonAntialiased)}) {
         Detail::TFontInstance& Instance = Detail::FontInstance(F);
         const std::string Own = ResolveFontFile(F);
         const std::vector<std::uint32_t> Box = Cell(F, Unassigned);
@@ -624,11 +734,11 @@ TEST(TextTest, EveryCharacterOfAMixedCaptionIsDrawn) {
     const std::string Ideographs(Cjk);
     TPaper Regular(120, 30, White), Heavy(120, 30, White), Slanted(120, 30, White);
     RenderText(Regular.Surface, Regular.Surface.Bounds(), 0, 0, Ideographs,
-               MakeFont("MS Sans Serif", -16), Black);
+               MakeFont("DejaVu Sans", -16), Black);
     RenderText(Heavy.Surface, Heavy.Surface.Bounds(), 0, 0, Ideographs,
-               MakeFont("MS Sans Serif", -16, Bold), Black);
+               MakeFont("DejaVu Sans", -16, Bold), Black);
     RenderText(Slanted.Surface, Slanted.Surface.Bounds(), 0, 0, Ideographs,
-               MakeFont("MS Sans Serif", -16, FontStyleBit(TFontStyle::fsItalic)), Black);
+               MakeFont("DejaVu Sans", -16, FontStyleBit(TFontStyle::fsItalic)), Black);
     EXPECT_GT(Heavy.InkCount(), Regular.InkCount());
     EXPECT_NE(Slanted.Pixels, Regular.Pixels);
     EXPECT_GT(Slanted.InkCount(), 0);
@@ -637,7 +747,7 @@ TEST(TextTest, EveryCharacterOfAMixedCaptionIsDrawn) {
 TEST(TextTest, StandInGlyphsMeasureAsDrawnOnTheFontsBaseline) {
     // The caption drawn at once matches its characters drawn one by one at the measured
     // advances, and the line keeps the font's own cell.
-    const TFont F = MakeFont("MS Sans Serif", -16);
+    const TFont F = MakeFont("DejaVu Sans", -16);
     TPaper Whole(400, 24, White), Pieces(400, 24, White);
     RenderText(Whole.Surface, Whole.Surface.Bounds(), 2, 3, MixedCaption, F, Black);
     int X = 2;
