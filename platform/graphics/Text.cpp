@@ -109,6 +109,7 @@ MIRAGE_AVX512_TARGET void BlitAvx512(std::uint32_t* Row, std::ptrdiff_t Stride,
     const __m256i Ink = _mm256_set1_epi32(int(Pixel));
     const __m256i Source = _mm256_unpacklo_epi8(Ink, Zero);
     const __m256i Low24 = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i Full = _mm256_set1_epi32(255);
     // Byte 0 of each 32-bit lane into all four of its bytes.
     const __m256i Spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0,
                                             0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
@@ -121,6 +122,12 @@ MIRAGE_AVX512_TARGET void BlitAvx512(std::uint32_t* Row, std::ptrdiff_t Stride,
             const __mmask8 Inked = _mm256_cmpneq_epi32_mask(A32, Zero);
             if (Inked == 0)
                 continue;
+            // Fully covered wherever inked (a bitmap face's glyphs always are): the ink itself,
+            // which is what the blend gives at full coverage, without reading the row.
+            if (_mm256_cmpeq_epi32_mask(A32, Full) == Inked) {
+                _mm256_mask_storeu_epi32(Row + X, Inked, Ink);
+                continue;
+            }
             const __m256i D = _mm256_maskz_loadu_epi32(Inked, Row + X);
             const __m256i A = _mm256_shuffle_epi8(A32, Spread);
             const __m256i Low =
