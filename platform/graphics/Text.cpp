@@ -295,24 +295,35 @@ class TRunCache {
 public:
     ~TRunCache() { RunsGone = true; }
 
-    const TRun* Find(const Detail::TFontInstance& F, std::string_view Text) const {
+    // A line is mostly measured and then drawn, or measured twice: the last one found is
+    // compared first, without hashing.
+    const TRun* Find(const Detail::TFontInstance& F, std::string_view Text) {
+        if (FLast && FLast->first.Font == &F && FLast->first.Text == Text)
+            return &FLast->second;
         auto It = FRuns.find(TRunKeyView{&F, Text});
-        return It == FRuns.end() ? nullptr : &It->second;
+        if (It == FRuns.end())
+            return nullptr;
+        FLast = &*It;
+        return &It->second;
     }
 
     const TRun& Add(const Detail::TFontInstance& F, std::string_view Text, TRun&& Run) {
         if (FRuns.size() >= RunBudgetCount || FWords + Run.Bits.size() > RunBudgetWords) {
             FRuns.clear();
+            FLast = nullptr;
             FWords = 0;
         }
         FWords += Run.Bits.size();
-        return FRuns.emplace(TRunKey{&F, std::string(Text)}, std::move(Run)).first->second;
+        FLast = &*FRuns.emplace(TRunKey{&F, std::string(Text)}, std::move(Run)).first;
+        return FLast->second;
     }
 
     std::size_t Count() const { return FRuns.size(); }
 
 private:
-    std::unordered_map<TRunKey, TRun, TRunHash, TRunEqual> FRuns;
+    using TRuns = std::unordered_map<TRunKey, TRun, TRunHash, TRunEqual>;
+    TRuns FRuns;
+    TRuns::value_type* FLast = nullptr; // the run found or added last (elements never move)
     std::size_t FWords = 0;
 };
 
@@ -423,7 +434,7 @@ TTextMetric GetTextMetric(const TFont& Font) {
 
 TSize MeasureText(const TFont& Font, std::string_view Utf8) {
     Detail::TFontInstance& F = Detail::FontInstance(Font);
-    if (const TRunCache* Cache = Runs(); Cache && Utf8.size() <= MaxRunText)
+    if (TRunCache* Cache = Runs(); Cache && Utf8.size() <= MaxRunText)
         if (const TRun* R = Cache->Find(F, Utf8))
             return {int(std::min<std::int64_t>(R->Advance, INT32_MAX)), F.Metric().Height};
     std::int64_t Width = 0;
