@@ -358,6 +358,14 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
 
 namespace {
 
+// Asks for a control object (its own fields and its canvas: the first two kilobytes from its
+// start) to be brought into the cache. Only a hint: nothing is read.
+void Prefetch(const TControl* C) {
+    const char* P = reinterpret_cast<const char*>(C);
+    for (int Offset = 0; Offset < 2048; Offset += 64)
+        __builtin_prefetch(P + Offset);
+}
+
 // Cuts Cover out of every piece, each piece giving up to four (above, below, left, right).
 void CutOut(std::vector<TRect>& Pieces, const TRect& Cover) {
     std::vector<TRect> Kept;
@@ -440,7 +448,13 @@ void TCustomForm::PaintChildren(TWinControl& Top, const std::vector<TRect>& Clip
             Graphic.emplace_back(C, TFreeTracker(C));
         for (TControl* C : Parent.FWinControls)
             Windowed.emplace_back(C, TFreeTracker(C));
-        for (auto& [C, Alive] : Graphic) {
+        for (std::size_t K = 0; K < Graphic.size(); ++K) {
+            auto& [C, Alive] = Graphic[K];
+            // Fetching a control from memory costs a good part of its paint (a form of a
+            // thousand holds megabytes of them, and a full repaint passes the whole surface
+            // through the cache), so the next one is fetched while this one paints.
+            if (K + 1 < Graphic.size())
+                Prefetch(Graphic[K + 1].first);
             if (!Alive || C->Parent() != &Parent || !C->Visible())
                 continue;
             const TRect B = C->BoundsRect().Offset(O.X, O.Y);
