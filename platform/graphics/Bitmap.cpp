@@ -136,12 +136,11 @@ TPixelBuffer AllocatePixels(int Width, int Height, std::uint32_t Fill) {
         TPixelBuffer Pixels;
         if (TPixelPool* P = Pool(); P && Count > 0 && Count <= TPixelPool::LargestBuffer)
             Pixels = P->Take(Count);
-        // Zeroed by the library's wide stores first, then filled by ours: both together cost less
-        // than the vector's own fill of one word at a time.
+        // Grown without setting the pixels (see TPixelAllocator), then filled sixteen bytes at
+        // a time: the vector's own fill sets one word at a time.
         Pixels.clear();
         Pixels.resize(Count);
-        if (Fill != 0)
-            FillPixels(Pixels.data(), std::ptrdiff_t(Count), Fill);
+        FillPixels(Pixels.data(), std::ptrdiff_t(Count), Fill);
         return Pixels;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources("Out of resources: " + SizeText(Width, Height) + " (" +
