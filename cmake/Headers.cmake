@@ -21,7 +21,7 @@ set(MIRAGE_PUBLIC_HEADERS
 # folder (tests/platform/<folder>/, which test such a part on its own):
 set(MIRAGE_PRIVATE_HEADERS
   graphics/GlyphCache.h graphics/RasterKernels.h graphics/RasterKernelsImpl.h
-  graphics/ScanConvert.h
+  graphics/PixelFill.h graphics/ScanConvert.h
   packages/ByteReader.h packages/ElfImage.h packages/ModuleAccess.h
   streaming/FormApplier.h streaming/FormPlan.h streaming/FormReadErrors.h streaming/FormScope.h
   streaming/FormValidator.h streaming/Parser.h streaming/RollbackJournal.h streaming/StreamUtil.h)

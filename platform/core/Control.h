@@ -247,8 +247,10 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
 
-    // Whether the control draws every pixel of its bounds (used by Repaint).
-    bool IsOpaque() const { return HasStyle(csOpaque); }
+    // Whether the control's paint sets every pixel of its bounds, whatever lay there before: the
+    // paint cycle then leaves its parent's own paint out beneath it. csOpaque unless a class
+    // knows better from its state at the time.
+    virtual bool IsOpaque() const { return HasStyle(csOpaque); }
     // The canvas the paint cycle attaches to the form's surface before it calls Paint; controls
     // that draw nothing have none.
     virtual TCanvas* ControlCanvas() { return nullptr; }

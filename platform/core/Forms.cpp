@@ -275,7 +275,7 @@ void TCustomForm::Update() {
         Rects.swap(FDirty);
         try {
             for (const TRect& R : Rects)
-                PaintOne(*this, R);
+                PaintOwn(*this, R);
             PaintChildren(*this, Rects);
         } catch (...) {
             // Not (fully) painted: the region stays owed to the next paint cycle.
@@ -327,7 +327,7 @@ void TCustomForm::PaintRect(const TRect& R) {
         return;
     TFreeTracker Alive(this);
     try {
-        PaintOne(*this, Clip);
+        PaintOwn(*this, Clip);
         PaintChildren(*this, {Clip});
     } catch (...) {
         // Not (fully) painted: the rectangle stays owed to the next paint cycle.
@@ -356,6 +356,76 @@ void TCustomForm::PaintOne(TControl& Control, const TRect& Clip) {
     }
 }
 
+namespace {
+
+// Asks for a control object (its own fields and its canvas: the first two kilobytes from its
+// start) to be brought into the cache. Only a hint: nothing is read.
+void Prefetch(const TControl* C) {
+    const char* P = reinterpret_cast<const char*>(C);
+    for (int Offset = 0; Offset < 2048; Offset += 64)
+        __builtin_prefetch(P + Offset);
+}
+
+// Cuts Cover out of every piece, each piece giving up to four (above, below, left, right).
+void CutOut(std::vector<TRect>& Pieces, const TRect& Cover) {
+    std::vector<TRect> Kept;
+    Kept.reserve(Pieces.size() + 3);
+    for (const TRect& P : Pieces) {
+        const TRect I = IntersectRect(P, Cover);
+        if (I.IsEmpty()) {
+            Kept.push_back(P);
+            continue;
+        }
+        const TRect Parts[] = {{P.Left, P.Top, P.Right, I.Top},
+                               {P.Left, I.Bottom, P.Right, P.Bottom},
+                               {P.Left, I.Top, I.Left, I.Bottom},
+                               {I.Right, I.Top, P.Right, I.Bottom}};
+        for (const TRect& R : Parts)
+            if (!R.IsEmpty())
+                Kept.push_back(R);
+    }
+    Pieces.swap(Kept);
+}
+
+} // namespace
+
+void TCustomForm::PaintOwn(TWinControl& Parent, const TRect& Clip) {
+    // An opaque child paints every pixel of its bounds after its parent does, so the parent's
+    // own paint is left out beneath it: a picture that fills the form costs no fill of the form
+    // first. The biggest go first; past a few pieces the rest is painted twice, which costs
+    // time, never a pixel.
+    constexpr std::size_t MaxPieces = 8;
+    const TPoint O = Parent.FormOrigin();
+    std::vector<TRect> Covers;
+    auto Consider = [&](TControl* C) {
+        if (!C->Visible() || !C->IsOpaque() || !C->ControlCanvas())
+            return;
+        if (TRect R = IntersectRect(C->BoundsRect().Offset(O.X, O.Y), Clip); !R.IsEmpty())
+            Covers.push_back(R);
+    };
+    for (TControl* C : Parent.FControls)
+        Consider(C);
+    for (TControl* C : Parent.FWinControls)
+        Consider(C);
+    if (Covers.empty()) {
+        PaintOne(Parent, Clip);
+        return;
+    }
+    auto Area = [](const TRect& R) { return std::int64_t(R.Width()) * R.Height(); };
+    std::sort(Covers.begin(), Covers.end(),
+              [&](const TRect& A, const TRect& B) { return Area(A) > Area(B); });
+    std::vector<TRect> Pieces{Clip};
+    for (const TRect& Cover : Covers) {
+        CutOut(Pieces, Cover);
+        if (Pieces.empty() || Pieces.size() > MaxPieces)
+            break;
+    }
+    TFreeTracker Alive(&Parent);
+    for (const TRect& R : Pieces)
+        if (Alive)
+            PaintOne(Parent, R);
+}
+
 void TCustomForm::PaintChildren(TWinControl& Top, const std::vector<TRect>& Clips) {
     // Each parent's graphic children, then each windowed child and what lies on it before the
     // next one: the z-order, bottom up. With a stack of its own rather than a call per level:
@@ -378,7 +448,13 @@ void TCustomForm::PaintChildren(TWinControl& Top, const std::vector<TRect>& Clip
             Graphic.emplace_back(C, TFreeTracker(C));
         for (TControl* C : Parent.FWinControls)
             Windowed.emplace_back(C, TFreeTracker(C));
-        for (auto& [C, Alive] : Graphic) {
+        for (std::size_t K = 0; K < Graphic.size(); ++K) {
+            auto& [C, Alive] = Graphic[K];
+            // Fetching a control from memory costs a good part of its paint (a form of a
+            // thousand holds megabytes of them, and a full repaint passes the whole surface
+            // through the cache), so the next one is fetched while this one paints.
+            if (K + 1 < Graphic.size())
+                Prefetch(Graphic[K + 1].first);
             if (!Alive || C->Parent() != &Parent || !C->Visible())
                 continue;
             const TRect B = C->BoundsRect().Offset(O.X, O.Y);
@@ -407,7 +483,7 @@ void TCustomForm::PaintChildren(TWinControl& Top, const std::vector<TRect>& Clip
                 Inside.push_back(R);
         for (const TRect& R : Inside)
             if (Alive)
-                PaintOne(*C, R);
+                PaintOwn(static_cast<TWinControl&>(*C), R);
         if (Alive && !Inside.empty())
             Enter(static_cast<TWinControl&>(*C), std::move(Inside)); // L may move: not used after
     }

@@ -115,6 +115,8 @@ private:
     // Paints the children of Parent within each of Clips (which never meet), bottom up.
     void PaintChildren(TWinControl& Top, const std::vector<TRect>& Clips);
     void PaintOne(TControl& Control, const TRect& Clip);
+    // Paints Parent itself within Clip, where no opaque child of it lies.
+    void PaintOwn(TWinControl& Parent, const TRect& Clip);
     // Adds Clip to the dirty region, keeping its rectangles apart.
     void AddDirty(TRect Clip, int Depth);
 

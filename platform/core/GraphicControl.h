@@ -12,6 +12,7 @@ class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
     TCanvas& Canvas() { return FCanvas; }
+    const TCanvas& Canvas() const { return FCanvas; }
     TCanvas* ControlCanvas() override { return &FCanvas; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <mirage/base/Exceptions.h>
 #include <mirage/graphics/Colors.h>
+#include <mirage/graphics/PixelFill.h>
 #include <mirage/graphics/Png.h>
 
 #include <algorithm>
@@ -135,7 +136,11 @@ TPixelBuffer AllocatePixels(int Width, int Height, std::uint32_t Fill) {
         TPixelBuffer Pixels;
         if (TPixelPool* P = Pool(); P && Count > 0 && Count <= TPixelPool::LargestBuffer)
             Pixels = P->Take(Count);
-        Pixels.assign(Count, Fill);
+        // Grown without setting the pixels (see TPixelAllocator), then filled sixteen bytes at
+        // a time: the vector's own fill sets one word at a time.
+        Pixels.clear();
+        Pixels.resize(Count);
+        FillPixels(Pixels.data(), std::ptrdiff_t(Count), Fill);
         return Pixels;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources("Out of resources: " + SizeText(Width, Height) + " (" +
@@ -230,10 +235,10 @@ bool TBitmap::ResizeInPlace(int Width, int Height, std::uint32_t Fill) {
         // Rows move towards the end: last to first, each followed by the new columns.
         for (std::size_t Y = std::size_t(KeepH); Y-- > 0;) {
             std::memmove(P + Y * W, P + Y * Old, std::size_t(KeepW) * sizeof(std::uint32_t));
-            std::fill(P + Y * W + KeepW, P + (Y + 1) * W, Fill);
+            FillPixels(P + Y * W + KeepW, std::ptrdiff_t(W) - KeepW, Fill);
         }
     }
-    std::fill(P + std::size_t(KeepH) * W, P + Count, Fill);
+    FillPixels(P + std::size_t(KeepH) * W, std::ptrdiff_t(Count - std::size_t(KeepH) * W), Fill);
     FPixels.resize(Count);
     FSurface.Bits = FPixels.data();
     FSurface.Width = Width;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Rtl {
@@ -30,6 +31,12 @@ template <class T> struct TPixelAllocator {
         return static_cast<T*>(::operator new(Count * sizeof(T), std::align_val_t(Alignment)));
     }
     void deallocate(T* P, std::size_t) { ::operator delete(P, std::align_val_t(Alignment)); }
+    // A pixel made by growing a buffer is left unset: a bitmap sets every pixel it takes, and
+    // setting it twice would double the cost of a new bitmap.
+    template <class U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
+    template <class U, class... A> void construct(U* P, A&&... Args) {
+        ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+    }
 
     template <class U> bool operator==(const TPixelAllocator<U>&) const { return true; }
 };

@@ -2,6 +2,7 @@
 
 #include <mirage/graphics/Bitmap.h>
 #include <mirage/graphics/Colors.h>
+#include <mirage/graphics/PixelFill.h>
 #include <mirage/graphics/RasterOp.h>
 #include <mirage/graphics/ScanConvert.h>
 #include <mirage/graphics/Text.h>
@@ -100,7 +101,7 @@ void PenRun(const TDeviceContext& DC, int Y, int X0, int X1) {
     std::uint32_t* Row = DC.Surface.Row(Y);
     const std::uint32_t P = DC.Pen.Pixel;
     if (DC.Pen.Rop2 == R2_COPYPEN) {
-        std::fill(Row + X0, Row + X1, P);
+        FillPixels(Row + X0, X1 - X0, P);
         return;
     }
     for (int X = X0; X < X1; ++X)
@@ -130,7 +131,7 @@ void BrushSpan(const TDeviceContext& DC, i64 Y, i64 X0, i64 X1) {
         return;
     std::uint32_t* Row = DC.Surface.Row(int(Y));
     if (DC.Brush.Kind == TBrushState::TKind::Solid) {
-        std::fill(Row + X0, Row + X1, DC.Brush.Pixel);
+        FillPixels(Row + X0, X1 - X0, DC.Brush.Pixel);
         return;
     }
     const bool Opaque = DC.BkMode == OPAQUE;
@@ -765,7 +766,7 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text) {
     if (DC->BkMode == OPAQUE) {
         TRect S = ClipBox(*DC, LogicalToSurface(*DC, X, Y, i64(X) + Size.cx, i64(Y) + Size.cy));
         for (int Row = S.Top; Row < S.Bottom; ++Row)
-            std::fill(DC->Surface.Row(Row) + S.Left, DC->Surface.Row(Row) + S.Right, DC->BkPixel);
+            FillPixels(DC->Surface.Row(Row) + S.Left, S.Width(), DC->BkPixel);
     }
     const i64 SX = i64(X) + DC->Origin.X, SY = i64(Y) + DC->Origin.Y;
     if (!DC->Clip.IsEmpty() && SX > INT_MIN && SX < INT_MAX && SY > INT_MIN && SY < INT_MAX)

@@ -1,5 +1,6 @@
 #include <mirage/graphics/Colors.h>
 #include <mirage/graphics/DeviceContext.h>
+#include <mirage/graphics/PixelFill.h>
 #include <mirage/graphics/ScanConvert.h>
 
 #include <algorithm>
@@ -19,12 +20,17 @@ void Fill(const TDeviceContext& DC, i64 L, i64 T, i64 R, i64 B, std::uint32_t Pi
     T = std::max<i64>(T, C.Top);
     R = std::min<i64>(R, C.Right);
     B = std::min<i64>(B, C.Bottom);
-    if (L >= R)
+    if (L >= R || T >= B)
         return;
-    for (i64 Y = T; Y < B; ++Y) {
-        std::uint32_t* Row = DC.Surface.Row(int(Y));
-        std::fill(Row + L, Row + R, Pixel);
+    std::uint32_t* P = DC.Surface.Row(int(T)) + L;
+    if (R - L == 1) {
+        // A side of one column: a pixel a row.
+        for (i64 Y = T; Y < B; ++Y, P += DC.Surface.Stride)
+            *P = Pixel;
+        return;
     }
+    for (i64 Y = T; Y < B; ++Y, P += DC.Surface.Stride)
+        FillPixels(P, R - L, Pixel);
 }
 
 struct TLayer {

@@ -37,11 +37,17 @@ void RenderText(const TSurface& Surface, const TRect& Clip, int X, int Y, std::s
 // The font file a name resolves to (for tests and diagnostics).
 std::string ResolveFontFile(const TFont& Font);
 
-// How glyphs are blended onto a surface: the best the processor has (AVX-512 masks, eight pixels
-// at a time), or the baseline (SSE2, four at a time, and one by one at the ends of rows). Both
-// give the same pixels; a test hook, so that tests can compare the two. Best unless set.
-enum class TTextBlend : std::uint8_t { Best, Baseline };
+// How glyphs are put on a surface. Best: a line met before whose glyphs are all or nothing
+// wherever they lie (a bitmap face's always are) is drawn from one mask of the whole line,
+// sixteen pixels at a time, and other glyphs are blended eight at a time (AVX-512 masks, where the
+// processor has them). Portable: what Best does on a processor without AVX-512 (the line's mask
+// pixel by pixel, glyphs as the baseline blends them). Baseline: every glyph on its own, blended
+// four at a time (SSE2) and one by one at the ends of rows. All give the same pixels; a test
+// hook, so that tests can compare them. Best unless set.
+enum class TTextBlend : std::uint8_t { Best, Baseline, Portable };
 void SetTextBlend(TTextBlend Kind);
+// How many lines are kept for drawing again (for tests): a bounded number, whatever is drawn.
+std::size_t KeptTextRuns();
 
 // Count of code points of a UTF-8 string (a caption's length in characters).
 int Utf8Length(std::string_view Utf8);

@@ -50,9 +50,7 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
 void TImage::PictureChanged() {
     if (FAutoSize && !FPicture.Empty())
         SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
-    bool Opaque = !FTransparent && !FPicture.Empty() &&
-                  (FStretch || (FPicture.Width() >= Width() && FPicture.Height() >= Height()));
-    SetControlStyle(Opaque ? ControlStyle() | csOpaque : ControlStyle() & ~csOpaque);
+    SetControlStyle(IsOpaque() ? ControlStyle() | csOpaque : ControlStyle() & ~csOpaque);
     Invalidate();
 }
 
@@ -91,22 +89,38 @@ void TImage::SetAutoSize(bool Value) {
     PictureChanged();
 }
 
+TRect TImage::DestRect(const TBitmap& G) const {
+    TRect Dest = Bounds(0, 0, G.Width(), G.Height());
+    if (FStretch) {
+        Dest = ClientRect();
+        if (FProportional && G.Width() > 0 && G.Height() > 0) {
+            double SX = double(Width()) / G.Width(), SY = double(Height()) / G.Height();
+            double S = std::min(SX, SY);
+            Dest = Bounds(0, 0, int(G.Width() * S), int(G.Height() * S));
+        }
+    }
+    if (FCenter)
+        Dest = Dest.Offset((Width() - Dest.Width()) / 2, (Height() - Dest.Height()) / 2);
+    return Dest;
+}
+
+bool TImage::IsOpaque() const {
+    // Asked of the picture as it is: its bitmap may have changed size since it was set, and
+    // the control its size. Only a plain copy replaces what lies beneath.
+    const TBitmap* G = FPicture.Graphic();
+    if (FTransparent || !G || G->Empty() || Canvas().CopyMode() != cmSrcCopy)
+        return false;
+    const TRect Dest = DestRect(*G), Client = ClientRect();
+    return Dest.Left <= Client.Left && Dest.Top <= Client.Top && Dest.Right >= Client.Right &&
+           Dest.Bottom >= Client.Bottom;
+}
+
 void TImage::Paint() {
     TBitmap* G = FPicture.Graphic();
     if (!G || G->Empty())
         return;
     G->SetTransparent(FTransparent);
-    TRect Dest = Bounds(0, 0, G->Width(), G->Height());
-    if (FStretch) {
-        Dest = ClientRect();
-        if (FProportional && G->Width() > 0 && G->Height() > 0) {
-            double SX = double(Width()) / G->Width(), SY = double(Height()) / G->Height();
-            double S = std::min(SX, SY);
-            Dest = Bounds(0, 0, int(G->Width() * S), int(G->Height() * S));
-        }
-    }
-    if (FCenter)
-        Dest = Dest.Offset((Width() - Dest.Width()) / 2, (Height() - Dest.Height()) / 2);
+    const TRect Dest = DestRect(*G);
     if (Dest.Width() == G->Width() && Dest.Height() == G->Height())
         Canvas().Draw(Dest.Left, Dest.Top, *G);
     else

@@ -24,9 +24,13 @@ public:
     void SetAutoSize(bool Value);
 
     void Paint() override;
+    // Opaque while the picture, drawn as it is now, covers the whole control.
+    bool IsOpaque() const override;
 
 private:
     void PictureChanged();
+    // Where Paint puts the picture, in client coordinates.
+    TRect DestRect(const TBitmap& G) const;
     TPicture FPicture;
     bool FStretch = false;
     bool FCenter = false;

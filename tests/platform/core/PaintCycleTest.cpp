@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Rtl;
 
 namespace {
@@ -35,6 +38,22 @@ private:
     TColor FColor;
     bool FXor;
 };
+
+// A form or panel that records the clip of each of its own paints.
+template <class T> class TRecording : public T {
+public:
+    using T::T;
+    void Paint() override {
+        Clips.push_back(this->Canvas().ClipRect());
+        T::Paint();
+    }
+    std::vector<TRect> Clips;
+};
+
+bool MeetsAny(const std::vector<TRect>& Clips, const TRect& R) {
+    return std::any_of(Clips.begin(), Clips.end(),
+                       [&](const TRect& C) { return !IntersectRect(C, R).IsEmpty(); });
+}
 
 TColor At(TForm& F, int X, int Y) {
     return PixelToColor(F.Surface().Pixels().At(X, Y));
@@ -163,4 +182,75 @@ TEST_F(TFormFixture, LabelFillsItsAreaUnlessTransparent) {
     L->SetTransparent(true);
     F.Update();
     EXPECT_EQ(At(F, 28, 18), clBlue);
+}
+
+// Each opaque child paints all of its bounds after its parent, so the parent's own paint leaves
+// them out; everything else of the parent is still painted, and a hidden child or one that only
+// tints what lies beneath cuts nothing out.
+TEST(PaintCycle, AParentPaintsItselfOnlyWhereNoOpaqueChildLies) {
+    TRecording<TForm> F(nullptr);
+    F.SetClientWidth(40);
+    F.SetClientHeight(30);
+    F.SetColor(clWhite);
+    auto* Opaque = new TSwatch(&F, clRed);
+    Opaque->SetBounds(5, 5, 10, 10);
+    Opaque->SetParent(&F);
+    auto* Hidden = new TSwatch(&F, clRed);
+    Hidden->SetBounds(20, 0, 10, 10);
+    Hidden->SetVisible(false);
+    Hidden->SetParent(&F);
+    auto* Tint = new TSwatch(&F, 0x00FFFF00, /*Xor*/ true);
+    Tint->SetBounds(30, 20, 10, 5);
+    Tint->SetParent(&F);
+    auto* Panel = new TRecording<TPanel>(&F);
+    Panel->SetBevelOuter(TPanelBevel::bvNone);
+    Panel->SetColor(clGreen);
+    Panel->SetBounds(0, 20, 20, 10);
+    Panel->SetParent(&F);
+    auto* Inner = new TSwatch(&F, clBlue);
+    Inner->SetBounds(2, 2, 5, 5);
+    Inner->SetParent(Panel);
+    F.PaintAll();
+
+    // What the pixels were before matters nowhere.
+    const TSurface S = F.Surface().Pixels();
+    for (int Y = 0; Y < S.Height; ++Y)
+        for (int X = 0; X < S.Width; ++X)
+            S.At(X, Y) = 0x00FF00FF;
+    F.Clips.clear();
+    Panel->Clips.clear();
+    F.PaintAll();
+    EXPECT_FALSE(MeetsAny(F.Clips, Opaque->BoundsRect()));
+    EXPECT_FALSE(MeetsAny(F.Clips, Panel->BoundsRect()));
+    EXPECT_FALSE(MeetsAny(Panel->Clips, Inner->BoundsRect()));
+    EXPECT_TRUE(MeetsAny(F.Clips, Hidden->BoundsRect()));
+    EXPECT_TRUE(MeetsAny(F.Clips, Tint->BoundsRect()));
+    for (std::size_t I = 0; I < F.Clips.size(); ++I)
+        EXPECT_FALSE(MeetsAny({F.Clips.begin() + std::ptrdiff_t(I) + 1, F.Clips.end()}, F.Clips[I]))
+            << "the form paints no pixel twice";
+    int Stale = 0;
+    for (int Y = 0; Y < S.Height; ++Y)
+        for (int X = 0; X < S.Width; ++X)
+            Stale += (S.At(X, Y) & 0x00FFFFFFu) == 0x00FF00FFu;
+    EXPECT_EQ(Stale, 0);
+    EXPECT_EQ(At(F, 5, 5), clRed);
+    EXPECT_EQ(At(F, 25, 5), clWhite) << "beneath the hidden child";
+    EXPECT_EQ(At(F, 35, 22), TColor(0xFFFFFF ^ 0xFFFF00)) << "the tint met the form's white";
+    EXPECT_EQ(At(F, 1, 21), clGreen);
+    EXPECT_EQ(At(F, 3, 23), clBlue);
+
+    // Covered all over: the form's own paint is not called at all.
+    auto* Cover = new TSwatch(&F, clNavy);
+    Cover->SetBounds(0, 0, 40, 30);
+    Cover->SetParent(&F);
+    F.Clips.clear();
+    F.PaintAll();
+    EXPECT_TRUE(F.Clips.empty());
+    EXPECT_EQ(At(F, 39, 0), clNavy);
+    // And the same in a paint cycle of what is owed.
+    Cover->SetVisible(false);
+    F.Update();
+    EXPECT_FALSE(F.Clips.empty());
+    EXPECT_FALSE(MeetsAny(F.Clips, Opaque->BoundsRect()));
+    EXPECT_EQ(At(F, 39, 0), clWhite);
 }

@@ -353,6 +353,36 @@ TEST(Canvas, ClearBrushFillsNothing) {
     EXPECT_EQ(F.Picture(), (std::vector<std::string>{"....", "....", "....", "...."}));
 }
 
+// Solid runs are stored several pixels at a time, the last few again over the run's end: every
+// width and start must still give exactly the run, nothing before or after it.
+TEST(Canvas, SolidFillsCoverExactlyTheirRunAtEveryWidthAndStart) {
+    for (int Start = 0; Start < 5; ++Start)
+        for (int Width = 0; Width <= 40; ++Width) {
+            SCOPED_TRACE("start " + std::to_string(Start) + ", width " + std::to_string(Width));
+            TPixels Px(48, 3);
+            TCanvas Canvas;
+            Canvas.Attach(Px.Surface);
+            Canvas.Brush().SetColor(clRed);
+            Canvas.FillRect(Rect(Start, 1, Start + Width, 2));
+            int Wrong = 0;
+            for (int Y = 0; Y < 3; ++Y)
+                for (int X = 0; X < 48; ++X) {
+                    const bool In = Y == 1 && X >= Start && X < Start + Width;
+                    Wrong += Px.Surface.At(X, Y) != (In ? Red : Sentinel);
+                }
+            EXPECT_EQ(Wrong, 0);
+        }
+    for (int Width = 1; Width <= 40; ++Width) {
+        TBitmap B;
+        B.SetSize(Width, 2, clLime);
+        int Wrong = 0;
+        for (int Y = 0; Y < 2; ++Y)
+            for (int X = 0; X < Width; ++X)
+                Wrong += B.Pixels().At(X, Y) != 0x0000FF00u;
+        EXPECT_EQ(Wrong, 0) << "a new bitmap of width " << Width;
+    }
+}
+
 TEST(Canvas, FrameRectDrawsOnePixelInTheBrushColour) {
     TFixture F(6, 5);
     F.Canvas.FrameRect(Rect(1, 1, 5, 4));

@@ -570,6 +570,70 @@ TEST(TextTest, RasterFacesDrawWholePixelsAndMakeTheirBold) {
     }
 }
 
+// A line met before whose glyphs are all or nothing is drawn again from one mask of it: every
+// way of drawing gives the pixels of the glyphs drawn one by one, the first time and after, for
+// faces whose glyphs blend too, where a clip or the surface's edge cuts the line, and for lines
+// too long to keep.
+TEST(TextTest, EveryWayOfDrawingALineGivesTheSamePixels) {
+    struct TRestore {
+        ~TRestore() { SetTextBlend(TTextBlend::Best); }
+    } Restore;
+    const TFont Fonts[] = {
+        MakeFont("MS Sans Serif", -11),
+        MakeFont("MS Sans Serif", -11,
+                 FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsUnderline)),
+        MakeFont("Tahoma", -13), // blended
+        MakeFont("DejaVu Sans", -12, 0, TFontQuality::fqNonAntialiased),
+    };
+    const std::string Long(300, 'W');
+    const std::string Texts[] = {
+        "Label1 Ag",
+        "W",
+        std::string(40, 'i') + "|" + std::string(40, 'm'), // a mask of several words a row
+        "Mixed \xD0\x96\xCE\xA9 stand-ins",                // glyphs of another face among them
+        "   ",
+        Long,
+    };
+    struct TPlace {
+        TRect Clip;
+        int X, Y;
+    };
+    const TPlace Places[] = {
+        {Rect(0, 0, 90, 20), 0, 2}, {Rect(0, 0, 90, 20), -7, -4},   {Rect(0, 0, 90, 20), 61, 9},
+        {Rect(5, 3, 23, 9), 3, 0},  {Rect(17, 0, 18, 20), -300, 1}, {Rect(-9, -9, 99, 29), -1, 12},
+    };
+    std::mt19937 Random(5);
+    auto Draw = [&](TTextBlend Kind, const TPaper& Paper, const TPlace& P, const std::string& T,
+                    const TFont& F) {
+        SetTextBlend(Kind);
+        TPaper Out = Paper;
+        Out.Surface.Bits = Out.Pixels.data() + Out.Pad * Out.Surface.Stride + Out.Pad;
+        RenderText(Out.Surface, P.Clip, P.X, P.Y, T, F, 0x00C03A1F);
+        return Out.Pixels;
+    };
+    for (const TFont& F : Fonts)
+        for (const std::string& T : Texts) {
+            const int Width = MeasureText(F, T).cx;
+            for (const TPlace& P : Places) {
+                TPaper Paper(90, 20, 0, 2);
+                for (std::uint32_t& Px : Paper.Pixels)
+                    Px = std::uint32_t(Random());
+                const std::vector<std::uint32_t> Want = Draw(TTextBlend::Baseline, Paper, P, T, F);
+                for (TTextBlend Kind : {TTextBlend::Best, TTextBlend::Portable, TTextBlend::Best})
+                    EXPECT_TRUE(Draw(Kind, Paper, P, T, F) == Want)
+                        << F.Name() << " " << int(F.Style()) << " '" << T.substr(0, 20) << "' at "
+                        << P.X << "," << P.Y << ", way " << int(Kind);
+            }
+            EXPECT_EQ(MeasureText(F, T).cx, Width) << "measured again, once drawn";
+        }
+    // Lines drawn once each are not all kept.
+    SetTextBlend(TTextBlend::Best);
+    TPaper Paper(40, 13, White);
+    for (int I = 0; I < 40000; ++I)
+        RenderText(Paper.Surface, Paper.Surface.Bounds(), 0, 0, std::to_string(I), Fonts[0], Black);
+    EXPECT_LE(KeptTextRuns(), std::size_t(1) << 14);
+}
+
 TEST(TextTest, BoldIsWiderAndInkier) {
     const TFont Regular = MakeFont("MS Sans Serif", -11);
     const TFont Bold = MakeFont("MS Sans Serif", -11, FontStyleBit(TFontStyle::fsBold));
