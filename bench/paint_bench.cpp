@@ -3,9 +3,10 @@
 // PaintAll/Controls:1000: a full repaint of a 1920 x 1080 form that holds a picture (a TImage of
 // the form's size) and 1,000 controls over it: transparent TMirageLabels, TMirageButtons and
 // TMiraSpeedBtns of mixed sizes, copy modes and looks, some overlapping. x_memcpy is the time of
-// the repaint over the time of one memcpy of the form's surface (goal: at most 6), the two timed
-// in alternation; x_memcpy_hot over that of a memcpy of as many bytes timed in a loop of its own,
-// whose buffers stay in the cache. PaintAll/Controls:0 is the picture and the form alone.
+// the repaint over the time of one memcpy of the form's surface (goal: at most 4.5 in every
+// repetition, --benchmark_repetitions=13), the two timed in alternation; x_memcpy_hot over that of
+// a memcpy of as many bytes timed in a loop of its own, whose buffers stay in the cache.
+// PaintAll/Controls:0 is the picture and the form alone.
 //
 // Paint/MirageButton25x25 and Paint/MirageLabel200x20: one Paint of a default 25 x 25 button with
 // a two-character caption, and of a 200 x 20 transparent label, on a canvas attached to the
