@@ -387,6 +387,12 @@ TBrushState BrushStateOf(const TBrush& Brush) {
     return S;
 }
 
+// Whether the brush's pixel can change without the brush changing: a system colour follows the
+// system's (every other colour is fixed, and each change of the brush reselects it).
+bool FollowsSystemColour(const TBrush& Brush) {
+    return Brush.Color() < 0;
+}
+
 bool SameBrushState(const TBrushState& A, const TBrushState& B) {
     return A.Kind == B.Kind && A.Pixel == B.Pixel &&
            (A.Kind != TBrushState::TKind::Hatched || A.Hatch == B.Hatch);
@@ -468,7 +474,7 @@ HDC TCanvas::Handle() {
     // The brush is selected again only when it differs from the DC's (a system colour may have
     // changed), so background state set on the handle by hand survives, as it does in the
     // library.
-    if (!SameBrushState(BrushStateOf(FBrush), FDC.Brush))
+    if (FollowsSystemColour(FBrush) && !SameBrushState(BrushStateOf(FBrush), FDC.Brush))
         SyncBrush();
     SyncPen();
     FDC.TextPixel = ColorToPixel(FFont.Color());
@@ -853,7 +859,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
         return;
     // A blit reads the destination's brush and the source's pixels only, so neither the pen nor
     // the text colour is selected for it, and nothing of the source's.
-    if (!SameBrushState(BrushStateOf(FBrush), FDC.Brush))
+    if (FollowsSystemColour(FBrush) && !SameBrushState(BrushStateOf(FBrush), FDC.Brush))
         SyncBrush();
     HDC DC = &FDC;
     const std::uint32_t Rop = std::uint32_t(FCopyMode);
