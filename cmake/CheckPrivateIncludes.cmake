@@ -3,16 +3,15 @@
 # runtime's folders share, includes it; such a file reaches what it needs through a public
 # header (a declared test hook, for tests) instead.
 #
-# Both spellings are read: <mirage/FOLDER/X.h> (the installed name; in the build tree mirage/ is
-# a folder of links to platform/FOLDER and controls/) and "X.h" (beside the including file first,
-# then on the include paths the build gives: the source root, tests/ and tools/). An include is
+# Both spellings are read: <mirage/FOLDER/X.h> (the installed name, and the file's place under
+# src/) and "X.h" (beside the including file first, then on the include paths the build gives:
+# src/, the source root, tests/ and tools/). An include is
 # judged by the file it reaches, so "../streaming/FormPlan.h" is seen as well.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Headers.cmake)
 
 file(GLOB_RECURSE Sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
-  ${SOURCE_DIR}/controls/*.h ${SOURCE_DIR}/controls/*.cpp
+  ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
   ${SOURCE_DIR}/package/*.h ${SOURCE_DIR}/package/*.cpp
   ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
   ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
@@ -23,9 +22,12 @@ file(GLOB_RECURSE Sources RELATIVE ${SOURCE_DIR}
 list(FILTER Sources EXCLUDE REGEX "^tests/data/private-includes/")
 
 # The part of the runtime (FOLDER/X.h, as cmake/Headers.cmake names them) that a path relative
-# to the source root is, or "" for a file outside platform/.
+# to the source root is, or "" for a file outside it (the controls of src/mirage/controls/ are not
+# the runtime's).
 function(runtime_header Relative Out)
-  if(Relative MATCHES "^platform/(.+)$")
+  if(Relative MATCHES "^src/mirage/controls/")
+    set(${Out} "" PARENT_SCOPE)
+  elseif(Relative MATCHES "^src/mirage/(.+)$")
     set(${Out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
     set(${Out} "" PARENT_SCOPE)
@@ -40,12 +42,7 @@ function(resolve_include Source Spelled Quoted Out)
     get_filename_component(Here ${Source} DIRECTORY)
     list(APPEND Candidates "${Here}/${Spelled}")
   endif()
-  if(Spelled MATCHES "^mirage/controls/(.+)$")
-    list(APPEND Candidates "controls/${CMAKE_MATCH_1}")
-  elseif(Spelled MATCHES "^mirage/(.+)$")
-    list(APPEND Candidates "platform/${CMAKE_MATCH_1}")
-  endif()
-  list(APPEND Candidates "${Spelled}" "tests/${Spelled}" "tools/${Spelled}")
+  list(APPEND Candidates "src/${Spelled}" "${Spelled}" "tests/${Spelled}" "tools/${Spelled}")
   foreach(Candidate IN LISTS Candidates)
     if(EXISTS "${SOURCE_DIR}/${Candidate}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${Candidate}")
       get_filename_component(Full "${SOURCE_DIR}/${Candidate}" REALPATH)
@@ -82,12 +79,13 @@ foreach(Source IN LISTS Sources)
     endif()
     if(Header IN_LIST MIRAGE_PRIVATE_HEADERS)
       get_filename_component(Folder ${Header} DIRECTORY)
-      if(NOT Source MATCHES "^(tests/)?platform/${Folder}/")
-        message(SEND_ERROR "${Source} includes ${Shown}, private to platform/${Folder}/")
+      if(NOT Source MATCHES "^(src|tests)/mirage/${Folder}/")
+        message(SEND_ERROR "${Source} includes ${Shown}, private to src/mirage/${Folder}/")
         set(Found 1)
       endif()
-    elseif(Header IN_LIST MIRAGE_RUNTIME_HEADERS AND NOT Source MATCHES "^platform/")
-      message(SEND_ERROR "${Source} includes ${Shown}, private to the runtime (platform/)")
+    elseif(Header IN_LIST MIRAGE_RUNTIME_HEADERS AND (NOT Source MATCHES "^src/mirage/"
+        OR Source MATCHES "^src/mirage/controls/"))
+      message(SEND_ERROR "${Source} includes ${Shown}, private to the runtime (src/mirage/)")
       set(Found 1)
     endif()
   endforeach()

@@ -1,5 +1,5 @@
-# Which headers of the runtime (platform/) and of the unit MiraCtrl (controls/) are public:
-# installed, for applications to include. The others are the runtime's own.
+# Which headers of the runtime (src/mirage/) and of the unit MiraCtrl (src/mirage/controls/) are
+# public: installed, for applications to include. The others are the runtime's own.
 set(MIRAGE_PUBLIC_HEADERS
   base/ByteOrder.h base/Events.h base/Exceptions.h base/FileIO.h base/Messages.h
   base/Keys.h base/MulDiv.h base/Persistent.h base/TypInfo.h base/Unicode.h
@@ -18,7 +18,7 @@ set(MIRAGE_PUBLIC_HEADERS
   streaming/BinaryForm.h streaming/FormReader.h streaming/FormWriter.h streaming/ObjectTree.h
   streaming/Streaming.h streaming/TextForm.h)
 # Not installed, and included only by the files of their own folder and by the tests of that
-# folder (tests/platform/<folder>/, which test such a part on its own):
+# folder (tests/mirage/<folder>/, which test such a part on its own):
 set(MIRAGE_PRIVATE_HEADERS
   graphics/GlyphCache.h graphics/RasterKernels.h graphics/RasterKernelsImpl.h
   graphics/PixelFill.h graphics/ScanConvert.h

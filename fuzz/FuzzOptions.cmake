@@ -1,6 +1,6 @@
 # Compile options of a fuzzing build (MIRAGE_FUZZ=ON): everything is built with clang for
 # libFuzzer's coverage and under AddressSanitizer and UndefinedBehaviorSanitizer, so that a fault
-# anywhere in the runtime stops the fuzzer (but for the raster kernels, see platform/); only the
+# anywhere in the runtime stops the fuzzer (but for the raster kernels, see src/mirage/); only the
 # fuzz targets link libFuzzer itself.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "MIRAGE_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")

@@ -1,5 +1,5 @@
-// The package Mirage: its main unit. The package holds the unit MiraCtrl (controls/), the
-// start-up unit and the resources made from Mirage.rcs; this file gives it the three entry
+// The package Mirage: its main unit. The package holds the unit MiraCtrl (src/mirage/controls/),
+// the start-up unit and the resources made from Mirage.rcs; this file gives it the three entry
 // points of a package.
 //
 // Exports: the library is built with default visibility, so every class and routine of MiraCtrl

@@ -9,11 +9,11 @@ endif()
 # CMake wraps its messages; the words are what count.
 string(REGEX REPLACE "[ \t\r\n]+" " " Said "${Err}")
 set(Expected
-  "tests/platform/core/Elsewhere.cpp includes \"../../../platform/streaming/FormPlan.h\", private to platform/streaming/"
-  "tools/show/Reader.cpp includes <mirage/streaming/FormPlan.h>, private to platform/streaming/"
-  "tools/show/Reader.cpp includes \"../../platform/streaming/FormPlan.h\", private to platform/streaming/"
-  "tools/show/Reader.cpp includes \"streaming/FormPlan.h\", private to platform/streaming/"
-  "tools/show/Reader.cpp includes <mirage/base/TokenText.h>, private to the runtime (platform/)")
+  "tests/mirage/core/Elsewhere.cpp includes \"../../../src/mirage/streaming/FormPlan.h\", private to src/mirage/streaming/"
+  "tools/show/Reader.cpp includes <mirage/streaming/FormPlan.h>, private to src/mirage/streaming/"
+  "tools/show/Reader.cpp includes \"../../src/mirage/streaming/FormPlan.h\", private to src/mirage/streaming/"
+  "tools/show/Reader.cpp includes \"streaming/FormPlan.h\", private to src/mirage/streaming/"
+  "tools/show/Reader.cpp includes <mirage/base/TokenText.h>, private to the runtime (src/mirage/)")
 set(Failed 0)
 foreach(Line IN LISTS Expected)
   string(FIND "${Said}" "${Line}" At)

@@ -2,7 +2,7 @@
 // and a header the runtime's folders share. Allowed: a public header.
 // clang-format off
 #include <mirage/streaming/FormPlan.h>
-#include "../../platform/streaming/FormPlan.h"
+#include "../../src/mirage/streaming/FormPlan.h"
 #include "streaming/FormPlan.h"
 #  include <mirage/streaming/FormPlan.h>
 #include <mirage/base/TokenText.h>

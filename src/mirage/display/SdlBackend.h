@@ -8,7 +8,7 @@
 // form's Left and Top follow the window's place on the screen, so that ClientToScreen, GetCursorPos
 // and FindDragTarget agree with the real pointer.
 //
-// SDL stays behind this header: nothing outside platform/display includes it.
+// SDL stays behind this header: nothing outside src/mirage/display includes it.
 
 #include <mirage/display/Backend.h>
 

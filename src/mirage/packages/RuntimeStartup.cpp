@@ -1,5 +1,5 @@
 // The runtime's own start-up unit: when the system attaches libmirrtl.so, the runtime enters
 // itself in its list of modules as the package mirrtl, with its embedded resources
-// (platform/packages/mirrtl.rcs).
+// (src/mirage/packages/mirrtl.rcs).
 
 #include <mirage/packages/SysInit.h>

@@ -1,0 +1,1 @@
+// A stand-in for a header private to src/mirage/streaming/.

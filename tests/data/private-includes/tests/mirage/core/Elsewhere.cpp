@@ -1,0 +1,2 @@
+// Refused: the tests of another folder.
+#include "../../../src/mirage/streaming/FormPlan.h"

@@ -1,2 +1,0 @@
-// Refused: the tests of another folder.
-#include "../../../platform/streaming/FormPlan.h"
